@@ -1,0 +1,130 @@
+// The assembler core: one state record and the procedures that work on it.
+//
+// An Asm reads source lines from its Reader, writes the TAD bytes to its output Writer and the
+// messages to its console Writer. It allocates nothing: every buffer is a fixed member.
+#pragma once
+
+#include <cstdint>
+
+#include "reader.h"
+#include "types.h"
+#include "writer.h"
+
+namespace morvel {
+
+struct Asm {
+    Asm(Reader& source, Writer& output, Writer& console) : fp(source), fp2(output), con(console) {}
+    Asm(const Asm&) = delete;
+    Asm& operator=(const Asm&) = delete;
+
+    // Counters. 64 bits wide so that they never wrap, however long the source.
+    std::int64_t line_no = 0;
+    std::int64_t err_cnt = 0;
+    std::int64_t last_err_line_no = 0;
+
+    // Block and segment flags, each 0 or 1.
+    DBYTE tad_on = 0;
+    DBYTE seg_on = 0;
+    DBYTE data_on = 0;
+    DBYTE tcode_on = 0;
+    DBYTE array_on = 0;
+    DBYTE id_on = 0;
+    DBYTE length_on = 0;
+    DBYTE subid_on = 0;
+    DBYTE attr_on = 0;
+    DBYTE write_seg = 0;
+    DBYTE write_fusen = 0;
+
+    // Byte count of a segment whose declared length is checked at END SEGMENT. The count is 64
+    // bits wide so that a huge segment cannot wrap it into a false match.
+    DBYTE auto_op = 0;
+    std::int64_t auto_count = 0;
+    QBYTE auto_given = 0;
+    std::int64_t auto_line = 0;
+
+    // Header values waiting to be written.
+    SCODE seg_id = 0;
+    QBYTE seg_length = 0;
+    FUSEN fusen{};
+    TADSEG seg{};
+
+    // The value of the current row.
+    DBYTE type_code = 0;
+    PANVAL value{};
+    QBYTE ans[10]{};
+    char num[80]{};
+
+    // The current line, its text length (up to the first NUL) and its column copies.
+    BUFFER buf{};
+    int buf_len = 0;
+    char vid[9]{};
+    char vtype[11]{};
+    char vname[16]{};
+    char vvalue[48]{};
+
+    Reader& fp;  // the source
+    Writer& fp2; // the TAD output
+    Writer& con; // the console
+
+    // State.
+    void init();
+
+    // Source lines.
+    bool read_line();
+    static int check_line(const char* str);
+    static void unique_line(char* str);
+    void select_val();
+
+    // Dispatch.
+    void decode();
+    int _decode();
+
+    // Counting writer and the length check.
+    void pwrite(const void* val, QBYTE size);
+    void writeV(QBYTE size);
+    void writeS(QBYTE size);
+    void writeF();
+    void check_length();
+
+    // Segment and fusen headers.
+    void check_write_tadseg();
+    void check_write_fusen();
+
+    // Segment identifier symbols.
+    void replace_seg_id();
+
+    // Value types.
+    void get_type_code();
+    void write_value();
+
+    // Values.
+    void decode_value();
+    void get_value();
+    void replace_gmode();
+    void get_bracket_value();
+    void set_point();
+    void set_rect();
+
+    // Number blocks.
+    void decode_array();
+    static BOOL check_number_string(const char* str);
+
+    // Text blocks.
+    void decode_tcode();
+    DBYTE decode_tcode_symbol(int sta, int* next, TCODE* val);
+
+    // Preset segments.
+    void write_rev_fusen(const char* symbol);
+
+    // Console: say() prints; error() prints a message and counts it.
+    void say(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    void error(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+};
+
+// Compares the first n bytes of a and b with the ASCII letters taken without regard to case; a
+// shorter text differs. Returns true when they are equal.
+bool keyword_equal(const char* a, const char* b, int n);
+// True when text begins with keyword, compared over the keyword's own length, case-insensitively.
+bool begins_with_keyword(const char* text, const char* keyword);
+
+} // namespace morvel

@@ -1,0 +1,151 @@
+// The main loop: what each source line is, in a fixed order of tests.
+#include "asm.h"
+
+namespace morvel {
+
+namespace {
+
+// Directive keywords in the order they are tested; honoured in every context.
+enum Directive {
+    kBeginTad,
+    kEndTad,
+    kData,
+    kBeginTcode,
+    kEndTcode,
+    kBeginArray,
+    kEndArray,
+    kBeginSegment,
+    kEndSegment,
+    kSet,
+    kDirectiveCount
+};
+constexpr const char* kDirectiveKeywords[kDirectiveCount] = {
+    "BEGIN TAD",   "END TAD",   "DATA:",         "BEGIN TCODE", "END TCODE",
+    "BEGIN ARRAY", "END ARRAY", "BEGIN SEGMENT", "END SEGMENT", "SET",
+};
+
+// Header keywords, tested after the directives on lines outside text and number blocks.
+enum Header { kId, kLen, kSubid, kAttr, kHeaderCount };
+constexpr const char* kHeaderKeywords[kHeaderCount] = {"ID:", "LEN:", "SUBID:", "ATTR:"};
+
+template <int N>
+int match_keyword(const char* line, const char* const (&keywords)[N]) {
+    for (int i = 0; i < N; i++) {
+        if (begins_with_keyword(line, keywords[i])) return i;
+    }
+    return N;
+}
+
+} // namespace
+
+void Asm::decode() {
+    init();
+    while (_decode() != 0) {
+    }
+}
+
+int Asm::_decode() {
+    line_no++;
+    if (fp2.failed() || !read_line()) return 0;
+    if (check_line(buf.b) == 0) return 1;
+    unique_line(buf.b);
+
+    const long long ln = line_no;
+    switch (match_keyword(buf.b, kDirectiveKeywords)) {
+    case kBeginTad:
+        if (tad_on == 1) error("err %05lld:not end tad?", ln);
+        tad_on = 1;
+        return 1;
+    case kEndTad:
+        if (tad_on == 0) error("err %05lld:not start tad?", ln);
+        tad_on = 0;
+        return 1;
+    case kData:
+        data_on = 1;
+        return 1;
+    case kBeginTcode:
+        tcode_on = 1;
+        return 1;
+    case kEndTcode:
+        tcode_on = 0;
+        return 1;
+    case kBeginArray:
+        array_on = 1;
+        return 1;
+    case kEndArray:
+        array_on = 0;
+        return 1;
+    case kBeginSegment:
+        if (seg_on == 1) error("err %05lld:not end segment?", ln);
+        seg_on = 1;
+        write_seg = write_fusen = 0;
+        auto_op = 0;
+        auto_count = 0;
+        return 1;
+    case kEndSegment:
+        if (seg_on == 0) error("err %05lld:not start segment?\n", ln);
+        seg_on = data_on = write_seg = write_fusen = 0;
+        check_length();
+        return 1;
+    case kSet: {
+        // The name starts at position 5; position 4 is a separator nobody looks at.
+        const char* name = buf.b + (buf_len < kSetNameOffset ? buf_len : kSetNameOffset);
+        if (seg_on == 1) {
+            error("err %05lld: in a segment , mis set %s\n", ln, name);
+        } else {
+            write_rev_fusen(name);
+        }
+        return 1;
+    }
+    default:
+        break;
+    }
+
+    if (tcode_on == 1) {
+        decode_tcode();
+        return 1;
+    }
+    if (array_on == 1) {
+        decode_array();
+        return 1;
+    }
+
+    select_val();
+    switch (match_keyword(buf.b, kHeaderKeywords)) {
+    case kId:
+        get_value();
+        seg_id = value.w_byte();
+        id_on = 1;
+        check_write_tadseg();
+        return 1;
+    case kLen:
+        get_value();
+        seg_length = value.w_qbyte();
+        length_on = 1;
+        check_write_tadseg();
+        return 1;
+    case kSubid:
+        get_value();
+        fusen.subid = value.w_byte();
+        subid_on = 1;
+        check_write_fusen();
+        return 1;
+    case kAttr:
+        get_value();
+        fusen.attr = value.w_byte();
+        attr_on = 1;
+        check_write_fusen();
+        return 1;
+    default:
+        break;
+    }
+
+    if (seg_on == 1) {
+        get_type_code();
+        decode_value();
+        write_value();
+    }
+    return 1;
+}
+
+} // namespace morvel

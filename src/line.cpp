@@ -1,0 +1,50 @@
+// Source lines: reading, the skip rules, tabs and the fixed columns.
+#include <cstring>
+
+#include "asm.h"
+
+namespace morvel {
+
+bool Asm::read_line() {
+    int n = fp.read_line(buf.b, kLineMax);
+    if (n == 0) return false;
+    // A NUL ends the line's text; the bytes after it were read but take part in nothing.
+    const void* nul = std::memchr(buf.b, '\0', static_cast<std::size_t>(n));
+    buf_len = nul != nullptr ? static_cast<int>(static_cast<const char*>(nul) - buf.b) : n;
+    return true;
+}
+
+int Asm::check_line(const char* str) {
+    if (str[0] == '\0') return 0;
+    if (str[0] == '/' && str[1] == '/') return 0;
+    for (const char* p = str; *p != '\0' && *p != '\n'; p++) {
+        if (*p != ' ' && *p != '\t') return 1;
+    }
+    return 0;
+}
+
+void Asm::unique_line(char* str) {
+    for (char* p = str; *p != '\0'; p++) {
+        if (*p == '\t') *p = ' ';
+    }
+}
+
+namespace {
+// Copies the part of the line's text that lies in column c, then a terminator.
+void copy_column(char* dst, const char* line, int len, Column c) {
+    int n = len - c.offset;
+    if (n < 0) n = 0;
+    if (n > c.width) n = c.width;
+    if (n > 0) std::memcpy(dst, line + c.offset, static_cast<std::size_t>(n));
+    dst[n] = '\0';
+}
+} // namespace
+
+void Asm::select_val() {
+    copy_column(vid, buf.b, buf_len, kIdColumn);
+    copy_column(vtype, buf.b, buf_len, kTypeColumn);
+    copy_column(vname, buf.b, buf_len, kNameColumn);
+    copy_column(vvalue, buf.b, buf_len, kValueColumn);
+}
+
+} // namespace morvel

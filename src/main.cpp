@@ -1,0 +1,201 @@
+// morvel: assembles a TAD source file into a TAD byte stream.
+// This file holds the command line, the opening of both files and the run report.
+#include <cerrno>
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "messages.h"
+#include "path.h"
+#include "run.h"
+#include "stream.h"
+#include "writer.h"
+
+using namespace morvel;
+
+namespace {
+
+constexpr const char* ver = "ver.1.45";
+
+enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitSourceErrors = 2 };
+
+FdOutput stdout_fd(1);
+Writer con(stdout_fd);
+bool utf8_console = false;
+
+void print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void print(const char* fmt, ...) {
+    char text[kPathMax + 128];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    if (n > 0) con.put(text, std::strlen(text));
+}
+
+// Everything on stderr follows what is already on stdout.
+void print_err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void print_err(const char* fmt, ...) {
+    con.flush();
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(stderr, fmt, ap);
+    va_end(ap);
+}
+
+void print_err_line(const JapaneseLine& line) {
+    print_err("%s", utf8_console ? line.utf8 : line.sjis);
+}
+
+void dsp_logo() {
+    print("  Morvel %s\n", ver);
+}
+
+void print_hr() {
+    print(" *-------------------------------------------------------------\n");
+}
+
+void print_usage() {
+    dsp_logo();
+    print(" *----------------------------------------------------\n");
+    print("  morvel source.src dst.tad [option]\n");
+    print(" *----------------------------------------------------\n");
+}
+
+// True (after printing the usage text) when there is no argument or the first begins with a
+// help switch: "/H", "/h" or "/?".
+bool get_singleOption(int argc, char** argv) {
+    bool asked = argc < 2 || (argv[1][0] == '/' &&
+                              (argv[1][1] == 'H' || argv[1][1] == 'h' || argv[1][1] == '?'));
+    if (asked) print_usage();
+    return asked;
+}
+
+void open_failed(const char* path, const JapaneseLine& what) {
+    print_err("file:%s\n", path);
+    print_err_line(what);
+    for (const JapaneseLine& hint : kOpenHints) print_err_line(hint);
+}
+
+// A file of the run: the path it is opened with (as typed) and the path shown (lower-cased).
+struct RunFile {
+    char open_path[kPathMax];
+    char shown[kPathMax];
+    int fd = -1;
+    bool regular = false; // only a regular file is removed after a failure, never a device
+};
+
+void set_shown(RunFile& f) {
+    std::strcpy(f.shown, f.open_path);
+    lower_path(f.shown);
+}
+
+std::int64_t file_size(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+}
+
+RunFile src;
+RunFile dst;
+
+// A failure of the system, not of the source: the reason goes to stderr, the incomplete output
+// (when there is one) is removed, and the run ends without a report.
+int fail(const char* doing, const RunFile& f, int err) {
+    print_err("morvel: cannot %s %s: %s\n", doing, f.shown, std::strerror(err > 0 ? err : EIO));
+    if (src.fd >= 0) close(src.fd);
+    if (dst.fd >= 0) {
+        close(dst.fd);
+        if (dst.regular) unlink(dst.open_path);
+    }
+    return kExitFailure;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The locale only decides the encoding of the Japanese lines; nothing else depends on it.
+    if (std::setlocale(LC_ALL, "") != nullptr) {
+        utf8_console = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        std::setlocale(LC_ALL, "C");
+    }
+
+    if (get_singleOption(argc, argv)) {
+        con.flush();
+        return kExitFailure;
+    }
+    for (int i = 1; i < argc && i <= 2; i++) {
+        std::size_t len = std::strlen(argv[i]);
+        if (len > kArgMax) {
+            print_err("morvel: file name too long (%zu bytes; at most %zu)\n", len, kArgMax);
+            return kExitFailure;
+        }
+    }
+
+    build_path(argv[1], ".src", src.open_path, sizeof src.open_path);
+    set_shown(src);
+    src.fd = open(src.open_path, O_RDONLY | O_CLOEXEC);
+    if (src.fd < 0) {
+        open_failed(src.shown, kSourceOpenFailed);
+        return kExitFailure;
+    }
+    struct stat src_st;
+    if (fstat(src.fd, &src_st) != 0) return fail("read", src, errno);
+    if (S_ISDIR(src_st.st_mode)) return fail("read", src, EISDIR);
+
+    if (argc >= 3) {
+        build_path(argv[2], ".tad", dst.open_path, sizeof dst.open_path);
+    } else {
+        derive_output_path(argv[1], dst.open_path, sizeof dst.open_path);
+    }
+    set_shown(dst);
+    struct stat dst_st;
+    if (stat(dst.open_path, &dst_st) == 0 && dst_st.st_dev == src_st.st_dev &&
+        dst_st.st_ino == src_st.st_ino) {
+        print_err("file:%s\n", dst.shown);
+        print_err("morvel: the output is the source file itself; give another output name\n");
+        return kExitFailure;
+    }
+    dst.fd = open(dst.open_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (dst.fd < 0) {
+        open_failed(dst.shown, kOutputOpenFailed);
+        return kExitFailure;
+    }
+    struct stat opened;
+    dst.regular = fstat(dst.fd, &opened) == 0 && S_ISREG(opened.st_mode);
+
+    dsp_logo();
+    print_hr();
+    FdInput in(src.fd);
+    FdOutput out(dst.fd);
+    RunResult r = assemble(in, out, con);
+
+    if (r.read_error != 0) return fail("read", src, r.read_error);
+    if (r.write_error != 0) return fail("write", dst, r.write_error);
+    std::int64_t file_max1 = file_size(src.fd);
+    std::int64_t file_max2 = file_size(dst.fd);
+    close(src.fd);
+    src.fd = -1;
+    int closed = close(dst.fd);
+    dst.fd = -1;
+    if (closed != 0) {
+        int err = errno;
+        if (dst.regular) unlink(dst.open_path);
+        return fail("write", dst, err);
+    }
+
+    if (r.err_cnt != 0) print_hr();
+    print(" src: %20s ,size=%8lld bytes\n", src.shown, static_cast<long long>(file_max1));
+    print(" dst: %20s ,size=%8lld bytes\n", dst.shown, static_cast<long long>(file_max2));
+    if (r.err_cnt != 0) {
+        print(" err : %lld counts correct errors\n", static_cast<long long>(r.err_cnt));
+    } else {
+        print(" assemble success ! \n");
+    }
+    con.flush();
+    return r.err_cnt != 0 ? kExitSourceErrors : kExitSuccess;
+}

@@ -1,0 +1,37 @@
+// Buffered text-mode reader of source lines.
+#pragma once
+
+#include <cstddef>
+
+#include "stream.h"
+
+namespace morvel {
+
+class Reader {
+  public:
+    explicit Reader(Input& in) : in_(in) {}
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Reads one line of at most max bytes into dst and terminates it: the bytes up to and
+    // including the first line feed, or max bytes when no line feed comes first. Carriage returns
+    // are dropped wherever they stand and a Ctrl-Z ends the input. Returns the number of bytes
+    // stored, 0 once the input has ended.
+    int read_line(char* dst, int max);
+
+    // errno-style code when the input ended because a read failed, else 0.
+    int error() const { return error_; }
+
+  private:
+    bool fill();
+
+    static constexpr std::size_t kSize = 64 * 1024;
+    Input& in_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool ended_ = false;
+    int error_ = 0;
+    unsigned char buf_[kSize];
+};
+
+} // namespace morvel

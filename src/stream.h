@@ -1,0 +1,68 @@
+// Byte sources and sinks the assembler is given: files, or memory for tests and the fuzzer.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace morvel {
+
+class Input {
+  public:
+    virtual ~Input() = default;
+    // Reads up to n bytes into p; returns the count, 0 at the end, -1 on failure (see error()).
+    virtual long read(unsigned char* p, std::size_t n) = 0;
+    // errno-style code of the last failure, 0 if none.
+    int error() const { return error_; }
+
+  protected:
+    int error_ = 0;
+};
+
+class Output {
+  public:
+    virtual ~Output() = default;
+    // Writes all n bytes; false on failure (see error()).
+    virtual bool write(const unsigned char* p, std::size_t n) = 0;
+    int error() const { return error_; }
+
+  protected:
+    int error_ = 0;
+};
+
+class FdInput final : public Input {
+  public:
+    explicit FdInput(int fd) : fd_(fd) {}
+    long read(unsigned char* p, std::size_t n) override;
+
+  private:
+    int fd_;
+};
+
+class FdOutput final : public Output {
+  public:
+    explicit FdOutput(int fd) : fd_(fd) {}
+    bool write(const unsigned char* p, std::size_t n) override;
+
+  private:
+    int fd_;
+};
+
+class MemoryInput final : public Input {
+  public:
+    MemoryInput(const void* data, std::size_t size)
+        : p_(static_cast<const unsigned char*>(data)), left_(size) {}
+    explicit MemoryInput(const std::string& s) : MemoryInput(s.data(), s.size()) {}
+    long read(unsigned char* p, std::size_t n) override;
+
+  private:
+    const unsigned char* p_;
+    std::size_t left_;
+};
+
+class StringOutput final : public Output {
+  public:
+    bool write(const unsigned char* p, std::size_t n) override;
+    std::string bytes;
+};
+
+} // namespace morvel

@@ -1,0 +1,122 @@
+// Width names, value records and header records shared by the whole assembler.
+#pragma once
+
+#include <cstdint>
+
+namespace morvel {
+
+// Every integer field is named by its width.
+using SBYTE = std::int8_t;
+using BYTE = std::uint8_t;
+using CHAR = std::uint8_t;
+using SCODE = std::uint8_t;
+using DBYTE = std::int16_t;
+using WORD = std::int16_t;
+using UNITS = std::int16_t;
+using BOOL = std::int16_t;
+using UDBYTE = std::uint16_t;
+using UWORD = std::uint16_t;
+using TCODE = std::uint16_t;
+using CHSIZE = std::uint16_t;
+using SCALE = std::uint16_t;
+using RATIO = std::uint16_t;
+using QBYTE = std::int32_t;
+using LONG = std::int32_t;
+using UQBYTE = std::uint32_t;
+using ULONG = std::uint32_t;
+using COLORVAL = std::uint32_t;
+
+// Output is little-endian whatever the host: bytes are stored one by one.
+inline void store_le16(BYTE* p, std::uint16_t v) {
+    p[0] = static_cast<BYTE>(v);
+    p[1] = static_cast<BYTE>(v >> 8);
+}
+inline void store_le32(BYTE* p, std::uint32_t v) {
+    store_le16(p, static_cast<std::uint16_t>(v));
+    store_le16(p + 2, static_cast<std::uint16_t>(v >> 16));
+}
+inline std::uint16_t load_le16(const BYTE* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+inline std::uint32_t load_le32(const BYTE* p) {
+    return load_le16(p) | static_cast<std::uint32_t>(load_le16(p + 2)) << 16;
+}
+
+struct POINT {
+    DBYTE h;
+    DBYTE v;
+};
+
+struct RECT {
+    DBYTE left;
+    DBYTE top;
+    DBYTE right;
+    DBYTE bottom;
+    POINT lefttop() const { return {left, top}; }
+    POINT rightbot() const { return {right, bottom}; }
+};
+
+// The value of the current data or header row. All of its views (w_char, w_byte, w_sbyte,
+// w_tcode, w_dbyte, w_udbyte, w_units, w_chsize, w_scale, w_ratio, w_qbyte, w_uqbyte, w_long,
+// w_ulong, w_colorval, w_point, w_rect) begin at the first byte, and the bytes are held in output
+// order, so writing the first n bytes writes the n-byte view.
+struct PANVAL {
+    BYTE bytes[8];
+
+    void set_w_byte(BYTE v) { bytes[0] = v; }
+    void set_w_qbyte(QBYTE v) { store_le32(bytes, static_cast<std::uint32_t>(v)); }
+    void set_w_point(POINT p) {
+        store_le16(bytes, static_cast<std::uint16_t>(p.h));
+        store_le16(bytes + 2, static_cast<std::uint16_t>(p.v));
+    }
+    void set_w_rect(RECT r) {
+        set_w_point(r.lefttop());
+        store_le16(bytes + 4, static_cast<std::uint16_t>(r.right));
+        store_le16(bytes + 6, static_cast<std::uint16_t>(r.bottom));
+    }
+    BYTE w_byte() const { return bytes[0]; }
+    QBYTE w_qbyte() const { return static_cast<QBYTE>(load_le32(bytes)); }
+};
+
+// A segment header: the standard form (segment_id, tron_esc, 16-bit length) or the large form,
+// whose length word 0xFFFF announces the 32-bit ext_length that follows.
+struct TADSEG {
+    static constexpr SCODE tron_esc = 0xFF;
+    BYTE bytes[8];
+
+    void set_standard(SCODE segment_id, std::uint16_t length) {
+        bytes[0] = segment_id;
+        bytes[1] = tron_esc;
+        store_le16(bytes + 2, length);
+    }
+    void set_large(SCODE segment_id, QBYTE ext_length) {
+        set_standard(segment_id, 0xFFFF);
+        store_le32(bytes + 4, static_cast<std::uint32_t>(ext_length));
+    }
+};
+
+// The fusen word: attribute byte first, then the sub-identifier.
+struct FUSEN {
+    SCODE attr;
+    SCODE subid;
+};
+
+// One source line and its column views.
+constexpr int kLineMax = 119; // characters of one line; the buffer adds the terminator
+struct BUFFER {
+    char b[kLineMax + 1];
+};
+
+// Columns of a header line or data row (VAL view): 0-based offset and width.
+struct Column {
+    int offset;
+    int width;
+};
+constexpr Column kIdColumn{0, 8};
+constexpr Column kTypeColumn{8, 10};
+constexpr Column kNameColumn{18, 15};
+constexpr Column kValueColumn{33, 47};
+// The name of a SET line (SET_F view) begins after "SET" and one separator.
+constexpr int kSetNameOffset = 4;
+
+} // namespace morvel

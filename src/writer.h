@@ -1,0 +1,39 @@
+// Buffered byte writer with a sticky failure.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "stream.h"
+
+namespace morvel {
+
+class Writer {
+  public:
+    explicit Writer(Output& out) : out_(out) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Appends n bytes. After a failure nothing more is written.
+    void put(const void* p, std::size_t n);
+    // Hands everything buffered to the output; false once any write has failed.
+    bool flush();
+
+    bool failed() const { return error_ != 0; }
+    // errno-style code of the first failure, 0 if none.
+    int error() const { return error_; }
+    // Bytes accepted so far, buffered ones included.
+    std::uint64_t written() const { return written_; }
+
+  private:
+    void emit(const unsigned char* p, std::size_t n);
+
+    static constexpr std::size_t kSize = 64 * 1024;
+    Output& out_;
+    std::size_t len_ = 0;
+    std::uint64_t written_ = 0;
+    int error_ = 0;
+    unsigned char buf_[kSize];
+};
+
+} // namespace morvel
