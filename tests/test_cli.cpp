@@ -184,3 +184,25 @@ TEST(Cli, LargeSourceSizeIsShownWhole) {
     CliResult r = morvel(dir, {"big"});
     EXPECT_EQ(r.out, report("big.src", static_cast<long long>(text.size()), "big.tad", 0));
 }
+
+TEST(Cli, WriteFailureRemovesTheOutput) {
+    TempDir dir;
+    std::string text = "BEGIN ARRAY\n";
+    for (int i = 0; i < 2000; i++) text += "1 2 3 4 5 6 7 8\n";
+    dir.write("big.src", text);
+    CliResult r = morvel(dir, {"big"}, {.file_size_limit = 4096});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "morvel: cannot write big.tad: File too large\n");
+    EXPECT_EQ(r.out.find("success"), std::string::npos);
+    EXPECT_FALSE(dir.exists("big.tad"));
+}
+
+TEST(Cli, DeviceOutputIsNeverRemoved) {
+    TempDir dir;
+    dir.write("s.src", "BEGIN ARRAY\n1 2 3\n");
+    symlink("/dev/full", dir.file("full.tad").c_str());
+    CliResult r = morvel(dir, {"s", "full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "morvel: cannot write full.tad: No space left on device\n");
+    EXPECT_TRUE(dir.exists("full.tad"));
+}

@@ -1,0 +1,46 @@
+// Segment headers and fusen words, written once their pair of header rows is complete.
+#include "asm.h"
+
+namespace morvel {
+
+void Asm::check_write_tadseg() {
+    if (id_on != 1 || length_on != 1) return;
+    const auto line = static_cast<long long>(line_no);
+    if (data_on == 1) {
+        error("err %05lld:def seg in DATA?\n", line);
+        return;
+    }
+    if (write_seg == 1) {
+        error("err %05lld:duplicate def seg?\n", line);
+        return;
+    }
+    // 0xFFFF in the length word announces the 32-bit length, so 65535 takes the large form too.
+    if (seg_length >= 0xFFFF) {
+        seg.set_large(seg_id, seg_length);
+        writeS(8);
+    } else {
+        seg.set_standard(seg_id, static_cast<std::uint16_t>(seg_length));
+        writeS(4);
+    }
+    auto_count = 0; // the header's own bytes are not part of the segment length
+    id_on = length_on = 0;
+    write_seg = 1;
+}
+
+void Asm::check_write_fusen() {
+    if (subid_on != 1 || attr_on != 1) return;
+    const auto line = static_cast<long long>(line_no);
+    if (data_on == 1) {
+        error("err %05lld:def subid and attr in DATA?\n", line);
+        return;
+    }
+    if (write_fusen == 1) {
+        error("err %05lld:duplicate def subid and fusen?\n", line);
+        return;
+    }
+    writeF();
+    subid_on = attr_on = 0;
+    write_fusen = 1;
+}
+
+} // namespace morvel

@@ -1,0 +1,39 @@
+// The counting writer of segment content, and the length check at END SEGMENT.
+#include "asm.h"
+
+namespace morvel {
+
+void Asm::pwrite(const void* val, QBYTE size) {
+    fp2.put(val, static_cast<std::size_t>(size));
+    if (auto_op == 1) auto_count += size;
+}
+
+void Asm::writeV(QBYTE size) {
+    pwrite(value.bytes, size);
+}
+
+void Asm::writeS(QBYTE size) {
+    pwrite(seg.bytes, size);
+}
+
+void Asm::writeF() {
+    const BYTE word[2] = {fusen.attr, fusen.subid};
+    pwrite(word, 2);
+}
+
+void Asm::check_length() {
+    if (auto_op != 1) return;
+    if (auto_given != auto_count) {
+        const auto line = static_cast<long long>(auto_line);
+        const auto count = static_cast<long long>(auto_count);
+        if (auto_given != 0) {
+            error("err %05lld:given LEN:%10d? ", line, auto_given);
+            say("correct LEN:%10lld\n", count);
+        } else {
+            error("auto %05lld: LEN:%10lld\n", line, count);
+        }
+    }
+    auto_op = 0;
+}
+
+} // namespace morvel

@@ -1,0 +1,26 @@
+#include "segsym.h"
+
+#include "asm.h"
+#include "number.h"
+
+namespace morvel {
+
+void Asm::replace_seg_id() {
+    for (const SegSymbol& s : kSegSymbols) {
+        if (begins_with_keyword(vvalue, s.name)) {
+            value.set_w_byte(s.id);
+            return;
+        }
+    }
+    error("err %05lld:not found segment id symbol?\n", static_cast<long long>(line_no));
+    value.set_w_byte(static_cast<BYTE>(read_number(vvalue)));
+}
+
+const char* seg_symbol_name(SCODE id) {
+    for (const SegSymbol& s : kSegSymbols) {
+        if (s.id == id) return s.name;
+    }
+    return nullptr;
+}
+
+} // namespace morvel

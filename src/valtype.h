@@ -1,0 +1,33 @@
+// The value types of data rows: their names in the type column, codes and widths.
+#pragma once
+
+#include "types.h"
+
+namespace morvel {
+
+struct ValueType {
+    const char* column; // the type column exactly: the name filled up with blanks to 10 characters
+    DBYTE code;
+    int width; // bytes written
+};
+
+inline constexpr DBYTE kPointCode = 7;
+inline constexpr DBYTE kRectCode = 8;
+inline constexpr DBYTE kUnknownType = 99;
+
+inline constexpr ValueType kValueTypes[] = {
+    {"CHAR      ", 0, 1},  {"SBYTE     ", 1, 1},  {"BYTE      ", 2, 1},  {"DBYTE     ", 3, 2},
+    {"UDBYTE    ", 4, 2},  {"QBYTE     ", 5, 4},  {"UQBYTE    ", 6, 4},  {"POINT     ", 7, 4},
+    {"RECT      ", 8, 8},  {"COLORVAL  ", 9, 4},  {"UNITS     ", 10, 2}, {"CHSIZE    ", 11, 2},
+    {"SCALE     ", 12, 2}, {"RATIO     ", 13, 2},
+};
+
+// Bytes written for a type code; 0 for the unknown type.
+constexpr int type_width(DBYTE code) {
+    for (const ValueType& t : kValueTypes) {
+        if (t.code == code) return t.width;
+    }
+    return 0;
+}
+
+} // namespace morvel

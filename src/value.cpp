@@ -1,0 +1,102 @@
+// Reading the value column: numbers, drawing modes, bracket lists and identifier symbols.
+#include <cstring>
+
+#include "asm.h"
+#include "number.h"
+#include "valtype.h"
+
+namespace morvel {
+
+namespace {
+
+struct DrawingMode {
+    const char* name;
+    BYTE mode;
+};
+// A name is tested before any shorter name that begins it.
+constexpr DrawingMode kDrawingModes[] = {
+    {"STORE", 0}, {"XORN", 5}, {"XOR", 1}, {"ORN", 6},
+    {"OR", 2},    {"ANDN", 7}, {"AND", 3}, {"CPYN", 4},
+};
+
+constexpr bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+void Asm::decode_value() {
+    if (type_code == kPointCode) {
+        set_point();
+    } else if (type_code == kRectCode) {
+        set_rect();
+    } else {
+        get_value();
+    }
+}
+
+void Asm::get_value() {
+    if (begins_with_keyword(vid, "ID:") && vvalue[0] != '0') {
+        replace_seg_id();
+        return;
+    }
+    if (keyword_equal(vtype, "BYTE", 4) && keyword_equal(vname, "mode", 4)) {
+        // A LEN: row read as a drawing mode declares the mode itself as its length.
+        if (begins_with_keyword(vid, "LEN:")) value.set_w_qbyte(0);
+        replace_gmode();
+        return;
+    }
+    const QBYTE n = read_number(vvalue);
+    value.set_w_qbyte(n);
+    if (begins_with_keyword(vid, "LEN:")) {
+        auto_op = 1;
+        auto_line = line_no;
+        auto_given = n;
+    }
+}
+
+void Asm::replace_gmode() {
+    for (const DrawingMode& m : kDrawingModes) {
+        if (begins_with_keyword(vvalue, m.name)) {
+            value.set_w_byte(m.mode);
+            return;
+        }
+    }
+    value.set_w_byte(static_cast<BYTE>(read_number(vvalue)));
+}
+
+void Asm::get_bracket_value() {
+    std::memset(ans, 0, sizeof ans);
+    int count = 0;
+    int run = 0; // digits collected in num; 0 when no run is open
+    auto end_run = [&] {
+        if (run == 0) return;
+        num[run] = '\0';
+        if (count < 10) ans[count] = read_number(num);
+        count++;
+        run = 0;
+    };
+    for (const char* p = vvalue; *p != '\0'; p++) {
+        if (*p == '{') continue;
+        if (is_digit(*p)) {
+            num[run++] = *p;
+            continue;
+        }
+        end_run();
+        if (*p == '}') return;
+    }
+    end_run();
+}
+
+void Asm::set_point() {
+    get_bracket_value();
+    value.set_w_point({static_cast<DBYTE>(ans[0]), static_cast<DBYTE>(ans[1])});
+}
+
+void Asm::set_rect() {
+    get_bracket_value();
+    value.set_w_rect({static_cast<DBYTE>(ans[0]), static_cast<DBYTE>(ans[1]),
+                      static_cast<DBYTE>(ans[2]), static_cast<DBYTE>(ans[3])});
+}
+
+} // namespace morvel

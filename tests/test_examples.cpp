@@ -1,0 +1,32 @@
+// The sample sources assemble to the bytes worked out by hand from their rows.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "harness.h"
+
+namespace {
+std::string example(const std::string& name) {
+    std::ifstream in(std::string(MORVEL_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+} // namespace
+
+TEST(Examples, Segments) {
+    Assembled r = assemble_text(example("segments.src"));
+    EXPECT_EQ(r.console, "");
+    EXPECT_EQ(to_hex(r.out),
+              to_hex(hex_bytes(
+                  // TS_FIG, 24 bytes: two rectangles, two units, a DBYTE and a UDBYTE.
+                  "E3 FF 18 00  00 00 00 00 80 02 E0 01  00 00 00 00 80 02 E0 01  88 FF 88 FF"
+                  "00 00 00 80"
+                  // TS_FPRIM, 33 bytes: fusen (attribute 1, sub-identifier 0), CHAR 65, SBYTE -2,
+                  // BYTE mode XOR, QBYTE -100000, UQBYTE, POINT, COLORVAL, CHSIZE, SCALE, RATIO.
+                  "B0 FF 21 00  01 00  41  FE  01  60 79 FE FF  78 56 34 12  64 00 C8 00"
+                  "00 00 FF 10  20 00  01 01  01 02"
+                  // The number block: 1, 0x20, -1.
+                  "01 00 20 00 FF FF")));
+}

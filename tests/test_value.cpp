@@ -1,0 +1,197 @@
+// Value types and widths, the number syntax, drawing modes and bracket lists.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "harness.h"
+#include "number.h"
+
+namespace {
+
+// The bytes a single data row writes inside a segment, and its console text.
+Assembled one_row(const std::string& type, const std::string& name, const std::string& value) {
+    return assemble_text("BEGIN SEGMENT\n" + row(type, name, value));
+}
+
+} // namespace
+
+TEST(NumberSyntax, Readings) {
+    struct Case {
+        const char* text;
+        std::int32_t value;
+    } cases[] = {
+        {"12", 12},
+        {"0x1f", 31},
+        {"0X1F", 31},
+        {"017", 15},
+        {"08", 0},
+        {"09", 0},
+        {"010", 8},
+        {"+5", 5},
+        {"- 5", 0},
+        {"+ 5", 0},
+        {"   42", 42},
+        {"\t\n\v\f\r42", 42},
+        {"12abc", 12},
+        {"12 remark", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"+", 0},
+        {"-0", 0},
+        {"0", 0},
+        {"0x", 0},
+        {"0xg", 0},
+        {"-0x10", -16},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"99999999999999999999999", INT_MAX},
+        {"4294967295", INT_MAX},
+        {"0xFFFFFFFF", INT_MAX},
+        {"-1", -1},
+        {"-2147483648", INT_MIN},
+        {"-2147483649", INT_MIN},
+        {"-99999999999999999999999", INT_MIN},
+        {"0x7fffffff", INT_MAX},
+        {"037777777777", INT_MAX},
+        {"\x81\x40"
+         "5",
+         0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(morvel::read_number(c.text), c.value) << c.text;
+}
+
+TEST(ValueType, WidthsAndTruncation) {
+    struct Case {
+        const char* type;
+        const char* value;
+        const char* bytes;
+    } cases[] = {
+        {"DBYTE", "300", "2C 01"},
+        {"CHAR", "300", "2C"},
+        {"SBYTE", "-1", "FF"},
+        {"BYTE", "-1", "FF"},
+        {"UDBYTE", "-1", "FF FF"},
+        {"QBYTE", "0x121", "21 01 00 00"},
+        {"QBYTE", "-2", "FE FF FF FF"},
+        {"UQBYTE", "4294967295", "FF FF FF 7F"},
+        {"COLORVAL", "-1", "FF FF FF FF"},
+        {"UNITS", "-120", "88 FF"},
+        {"CHSIZE", "0x10000", "00 00"},
+        {"SCALE", "0x8000", "00 80"},
+        {"RATIO", "0x0102", "02 01"},
+        {"POINT", "{10,20}", "0A 00 14 00"},
+        {"RECT", "{1,2,3,4}", "01 00 02 00 03 00 04 00"},
+    };
+    for (const Case& c : cases) {
+        Assembled r = one_row(c.type, "x", c.value);
+        EXPECT_EQ(to_hex(r.out), c.bytes) << c.type << " " << c.value;
+        EXPECT_EQ(r.console, "") << c.type;
+    }
+}
+
+TEST(ValueType, UnknownTypeNames) {
+    const std::string unknown = "err 00002:not found type?\n";
+    struct Case {
+        const char* what;
+        std::string line;
+    } cases[] = {
+        {"lower case", row("byte", "", "5")},
+        {"a name running into position 17",
+         std::string(8, ' ') + "BYTE    xx" + std::string(15, ' ') + "5\n"},
+        {"cut short by the line end", std::string(8, ' ') + "BYTE\n"},
+        {"shifted by a leading tab", "\tBYTE     x              5\n"},
+        {"a directive one position too far right", " END SEGMENT\n"},
+    };
+    for (const Case& c : cases) {
+        Assembled r = assemble_text("BEGIN SEGMENT\n" + c.line);
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(r.console, unknown) << c.what;
+        EXPECT_EQ(r.err_cnt, 1) << c.what;
+    }
+    Assembled r = assemble_text("BEGIN SEGMENT\n" + row("BYTE", "", "5") + row("WORD", "", "6"));
+    EXPECT_EQ(to_hex(r.out), "05");
+    EXPECT_EQ(r.err_cnt, 1);
+}
+
+TEST(ValueType, RowsOutsideASegmentAreIgnored) {
+    Assembled r = assemble_text(row("BYTE", "", "5") + row("nonsense", "", "") + "random words\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.console, "");
+}
+
+TEST(ValueType, ColumnsPast80ChangeNothing) {
+    std::string line = row("DBYTE", "w", "7");
+    line.pop_back();
+    line += std::string(80 - line.size(), ' ') + "0x1234 junk\n";
+    EXPECT_EQ(to_hex(one_row("DBYTE", "", "7").out),
+              to_hex(assemble_text("BEGIN SEGMENT\n" + line).out));
+}
+
+TEST(DrawingMode, Names) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* byte;
+    } cases[] = {
+        {"mode", "XOR", "01"},    {"mode", "xor", "01"},   {"mode", "XORN", "05"},
+        {"mode", "ORN", "06"},    {"mode", "ANDN", "07"},  {"mode", "AND", "03"},
+        {"mode", "CPYN", "04"},   {"mode", "STORE", "00"}, {"mode", "OR", "02"},
+        {"mode", "ORANGE", "02"}, {"mode", "3", "03"},     {"mode", "300", "2C"},
+        {"mode", " XOR", "00"},   {"MODE_A", "XOR", "01"}, {"mode2", "and", "03"},
+        {"gmode", "XOR", "00"},   {"name", "XOR", "00"},   {"Mode", "cpyn", "04"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(to_hex(one_row("BYTE", c.name, c.value).out), c.byte) << c.name << " " << c.value;
+    }
+    // Only BYTE rows take drawing modes.
+    EXPECT_EQ(to_hex(one_row("DBYTE", "mode", "XOR").out), "00 00");
+}
+
+TEST(BracketList, Readings) {
+    struct Case {
+        const char* type;
+        std::string value;
+        const char* bytes;
+    } cases[] = {
+        {"POINT", "{10,20}", "0A 00 14 00"},
+        {"POINT", "{ 10 , 20 }", "0A 00 14 00"},
+        {"POINT", "10 20", "0A 00 14 00"},
+        {"POINT", "{-10,5}", "0A 00 05 00"},
+        {"POINT", "{65526,5}", "F6 FF 05 00"},
+        {"POINT", "{010,20}", "08 00 14 00"},
+        {"POINT", "{08,1}", "00 00 01 00"},
+        {"POINT", "{0x10}", "00 00 0A 00"},
+        {"POINT", "{1{2}", "0C 00 00 00"},
+        {"POINT", "{1,2} 3", "01 00 02 00"},
+        {"POINT", "{}", "00 00 00 00"},
+        {"POINT", "{1,2,3}", "01 00 02 00"},
+        {"POINT", "{70000,1}", "70 11 01 00"},
+        {"RECT", "{5}", "05 00 00 00 00 00 00 00"},
+        {"RECT", "1 2 3 4 5 6 7 8 9 10 11", "01 00 02 00 03 00 04 00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(to_hex(one_row(c.type, "", c.value).out), c.bytes) << c.type << " " << c.value;
+    }
+    // The last run of a file without a final line end is still read.
+    std::string src = "BEGIN SEGMENT\n" + row("POINT", "", "{1,2");
+    src.pop_back();
+    EXPECT_EQ(to_hex(assemble_text(src).out), "01 00 02 00");
+}
+
+TEST(BracketList, EleventhNumberIsDropped) {
+    // A list longer than ten numbers must not disturb the row or what follows it.
+    Assembled r = assemble_text("BEGIN SEGMENT\n" +
+                                row("RECT", "", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18") +
+                                row("BYTE", "", "9"));
+    EXPECT_EQ(to_hex(r.out), "01 00 02 00 03 00 04 00 09");
+}
+
+TEST(LenRow, SwitchesTheCountOn) {
+    // A LEN: row read as a drawing mode declares the mode as its length and counts nothing.
+    Assembled r = assemble_text("BEGIN SEGMENT\nID:     BYTE      mode           0xE1\n"
+                                "LEN:    BYTE      mode           XORN\n" +
+                                row("BYTE", "", "1") + "END SEGMENT\n");
+    EXPECT_EQ(to_hex(r.out), "E1 FF 05 00 01");
+    EXPECT_EQ(r.console, "");
+}
