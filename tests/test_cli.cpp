@@ -206,3 +206,14 @@ TEST(Cli, DeviceOutputIsNeverRemoved) {
     EXPECT_EQ(r.err, "morvel: cannot write full.tad: No space left on device\n");
     EXPECT_TRUE(dir.exists("full.tad"));
 }
+
+TEST(Cli, WriteFailureInPresets) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 500; i++) text += "SET TT_TAB\n";
+    dir.write("p.src", text);
+    CliResult r = morvel(dir, {"p"}, {.file_size_limit = 4096});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "morvel: cannot write p.tad: File too large\n");
+    EXPECT_FALSE(dir.exists("p.tad"));
+}

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "expect.h"
 #include "harness.h"
 
 namespace {
@@ -29,4 +30,21 @@ TEST(Examples, Segments) {
                   "00 00 FF 10  20 00  01 01  01 02"
                   // The number block: 1, 0x20, -1.
                   "01 00 20 00 FF FF")));
+}
+
+TEST(Examples, Hello) {
+    Assembled r = assemble_text(example("hello.src"));
+    EXPECT_EQ(r.console, "");
+    std::string expected;
+    for (const char* name :
+         {"TS_INFO", "TS_TEXT", "TT_FORM", "TT_MARGIN", "TT_TAB", "TT_KIN_S", "TT_KIN_E", "ZEN"})
+        expected += preset(name);
+    const std::string par = le16(0x000A);
+    expected += le16(0x0021) + code_bytes("　こんにちは。これはＴＲＯＮのＴＡＤ文書です。") + par;
+    expected +=
+        le16(0x0009) + code_bytes("日本語の文章は、漢字・ひらがな・カタカナで書きます。") + par;
+    expected += code_bytes("「吾輩は猫である。名前はまだ無い。」") + par;
+    expected += le16(0xA26D) + code_bytes("２０２６　モーヴェル") + le16(0xAB31) + par;
+    expected += preset("TS_TEXTEND");
+    EXPECT_EQ(to_hex(r.out), to_hex(expected));
 }

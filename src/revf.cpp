@@ -1,0 +1,35 @@
+#include "revf.h"
+
+#include "asm.h"
+
+namespace morvel {
+
+int get_rev_fusen(const char* s) {
+    constexpr int kNameMax = 39;
+    char str[kNameMax + 1];
+    int n = 0;
+    while (n < kNameMax && s[n] != '\0' && s[n] != ' ' && s[n] != '\t' && s[n] != '\r' &&
+           s[n] != '\n') {
+        str[n] = s[n];
+        n++;
+    }
+    str[n] = '\0';
+    for (const Preset& p : kPresets) {
+        if (keyword_equal(p.name, str, n)) return p.number;
+    }
+    return 0;
+}
+
+const Preset* preset_by_number(int number) {
+    for (const Preset& p : kPresets) {
+        if (p.number == number) return &p;
+    }
+    return nullptr;
+}
+
+void Asm::write_rev_fusen(const char* symbol) {
+    // Written straight to the output: a preset never enters a segment's byte count.
+    if (const Preset* p = preset_by_number(get_rev_fusen(symbol))) fp2.put(p->form, p->size);
+}
+
+} // namespace morvel

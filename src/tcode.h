@@ -1,0 +1,18 @@
+// The control mnemonics of text blocks.
+#pragma once
+
+#include "types.h"
+
+namespace morvel {
+
+struct Mnemonic {
+    const char* name; // compared over its three letters, without regard to case
+    TCODE code;
+};
+
+inline constexpr Mnemonic kMnemonics[] = {
+    {"NUL", 0x0000}, {"TAB", 0x0009}, {"PAR", 0x000A}, {"COL", 0x000B}, {"PAG", 0x000C},
+    {"LIN", 0x000D}, {"SEP", 0x0020}, {"JAP", 0x0021}, {"JPX", 0x0022}, {"ENG", 0x0080},
+};
+
+} // namespace morvel
