@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets for SECONDS each (default 60) on a seed corpus made from the examples
+# and the test cases. Usage: fuzz/run.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble)
+
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DMORVEL_FUZZ=ON -DMORVEL_TESTS=OFF \
+    -DMORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target "${targets[@]}"
+
+for target in "${targets[@]}"; do
+    corpus="$build/corpus/$target"
+    mkdir -p "$corpus"
+    # Seeds: the sample sources, the test fixtures, and the kept regression inputs.
+    find examples tests/cases "fuzz/regressions/$target" -type f -exec cp {} "$corpus"/ \; \
+        2>/dev/null || true
+    echo "== $target for ${seconds}s"
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+        -print_final_stats=1 "$corpus"
+done
