@@ -59,7 +59,7 @@ unsigned text_char() {
     unsigned r = rng() % 100;
     if (r < 55) return 0x2421 + rng() % 83;                              // hiragana
     if (r < 65) return 0x2521 + rng() % 86;                              // katakana
-    if (r < 92) return (0x30 + rng() % 0x20) << 8 | (0x21 + rng() % 94); // kanji
+    if (r < 92) return (0x30 + rng() % 0x1F) << 8 | (0x21 + rng() % 94); // kanji, rows 0x30 to 0x4E
     const unsigned punct[] = {0x2122, 0x2123, 0x2126, 0x2156, 0x2157, 0x2129, 0x212A};
     return punct[rng() % 7];
 }

@@ -4,32 +4,53 @@
 
 namespace morvel {
 
+namespace {
+constexpr bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool is_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+} // namespace
+
 BOOL Asm::check_number_string(const char* str) {
     for (const char* p = str; *p != '\0'; p++) {
-        if (*p >= '0' && *p <= '9') return 1;
+        if (is_digit(*p)) return 1;
     }
     return 0;
 }
 
 void Asm::decode_array() {
+    // The text ends at buf_len with its NUL, which stops every scan below.
     char* p = buf.b;
-    char* end = buf.b + buf_len;
-    while (p < end) {
-        while (p < end && *p == ' ') p++;
-        if (p == end) break;
-        char* token = p;
-        while (p < end && *p != ' ') p++;
-        // Cut the token out in place; the blank it replaces is a separator nobody reads again.
-        const char saved = *p;
-        *p = '\0';
-        if (check_number_string(token) != 0) {
-            BYTE word[2];
-            store_le16(word, static_cast<std::uint16_t>(read_number(token)));
-            pwrite(word, 2);
+    LineWords words;
+    for (;;) {
+        while (*p == ' ') p++;
+        if (*p == '\0') break;
+        char* const token = p;
+        QBYTE n;
+        bool digit;
+        if (!is_space(*token)) {
+            // The reading cannot run past the blank that ends the token, so it is read in
+            // place; a token that begins with a number holds a digit.
+            const char* stop;
+            n = read_number(token, &stop);
+            digit = stop != token;
+            p = const_cast<char*>(stop);
+            for (; *p != ' ' && *p != '\0'; p++) digit = digit || is_digit(*p);
+        } else {
+            // White space other than the blank would be skipped by the number reading, across
+            // the token's end: cut the token out first.
+            while (*p != ' ' && *p != '\0') p++;
+            const char saved = *p;
+            *p = '\0';
+            n = read_number(token);
+            digit = check_number_string(token) != 0;
+            *p = saved;
         }
-        *p = saved;
-        if (p < end) p++;
+        if (digit) words.add(static_cast<std::uint16_t>(n));
     }
+    words.write(*this);
 }
 
 } // namespace morvel

@@ -4,7 +4,9 @@
 // messages to its console Writer. It allocates nothing: every buffer is a fixed member.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "reader.h"
 #include "types.h"
@@ -80,7 +82,10 @@ struct Asm {
     int _decode();
 
     // Counting writer and the length check.
-    void pwrite(const void* val, QBYTE size);
+    void pwrite(const void* val, QBYTE size) {
+        fp2.put(val, static_cast<std::size_t>(size));
+        if (auto_op == 1) auto_count += size;
+    }
     void writeV(QBYTE size);
     void writeS(QBYTE size);
     void writeF();
@@ -121,10 +126,51 @@ struct Asm {
     void error(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 };
 
+// The 16-bit words of one text or number line, handed to pwrite in one piece when the line is
+// done: a line of at most 119 characters yields at most 119 words.
+class LineWords {
+  public:
+    void add(std::uint16_t word) {
+        store_le16(bytes_ + n_, word);
+        n_ += 2;
+    }
+    void write(Asm& a) const {
+        if (n_ > 0) a.pwrite(bytes_, n_);
+    }
+
+  private:
+    BYTE bytes_[2 * kLineMax];
+    int n_ = 0;
+};
+
+namespace keyword_detail {
+struct LowerTable {
+    char c[256];
+    constexpr LowerTable() : c{} {
+        for (int i = 0; i < 256; i++) c[i] = static_cast<char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+    }
+};
+inline constexpr LowerTable kLower{};
+} // namespace keyword_detail
+
+// The ASCII letter c in small letters; every other byte unchanged.
+inline char ascii_lower(char c) {
+    return keyword_detail::kLower.c[static_cast<unsigned char>(c)];
+}
+
 // Compares the first n bytes of a and b with the ASCII letters taken without regard to case; a
 // shorter text differs. Returns true when they are equal.
-bool keyword_equal(const char* a, const char* b, int n);
+inline bool keyword_equal(const char* a, const char* b, int n) {
+    for (int i = 0; i < n; i++) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+        if (a[i] == '\0') return true;
+    }
+    return true;
+}
+
 // True when text begins with keyword, compared over the keyword's own length, case-insensitively.
-bool begins_with_keyword(const char* text, const char* keyword);
+inline bool begins_with_keyword(const char* text, std::string_view keyword) {
+    return keyword_equal(text, keyword.data(), static_cast<int>(keyword.size()));
+}
 
 } // namespace morvel

@@ -19,17 +19,36 @@ enum Directive {
     kSet,
     kDirectiveCount
 };
-constexpr const char* kDirectiveKeywords[kDirectiveCount] = {
+constexpr std::string_view kDirectiveKeywords[kDirectiveCount] = {
     "BEGIN TAD",   "END TAD",   "DATA:",         "BEGIN TCODE", "END TCODE",
     "BEGIN ARRAY", "END ARRAY", "BEGIN SEGMENT", "END SEGMENT", "SET",
 };
 
 // Header keywords, tested after the directives on lines outside text and number blocks.
 enum Header { kId, kLen, kSubid, kAttr, kHeaderCount };
-constexpr const char* kHeaderKeywords[kHeaderCount] = {"ID:", "LEN:", "SUBID:", "ATTR:"};
+constexpr std::string_view kHeaderKeywords[kHeaderCount] = {"ID:", "LEN:", "SUBID:", "ATTR:"};
 
+// The first characters that can begin one of the keywords, in either case: most lines (data
+// rows, text, numbers) are told apart by their first byte alone.
 template <int N>
-int match_keyword(const char* line, const char* const (&keywords)[N]) {
+struct FirstChars {
+    bool can_begin[256]{};
+    constexpr explicit FirstChars(const std::string_view (&keywords)[N]) {
+        for (std::string_view k : keywords) {
+            auto c = static_cast<unsigned char>(k[0]);
+            can_begin[c] = true;
+            if (c >= 'A' && c <= 'Z') can_begin[c + 32] = true;
+        }
+    }
+};
+constexpr FirstChars<kDirectiveCount> kDirectiveStart{kDirectiveKeywords};
+constexpr FirstChars<kHeaderCount> kHeaderStart{kHeaderKeywords};
+
+// The index of the first keyword that begins line, or N.
+template <int N>
+int match_keyword(const char* line, const std::string_view (&keywords)[N],
+                  const FirstChars<N>& start) {
+    if (!start.can_begin[static_cast<unsigned char>(line[0])]) return N;
     for (int i = 0; i < N; i++) {
         if (begins_with_keyword(line, keywords[i])) return i;
     }
@@ -51,7 +70,7 @@ int Asm::_decode() {
     unique_line(buf.b);
 
     const long long ln = line_no;
-    switch (match_keyword(buf.b, kDirectiveKeywords)) {
+    switch (match_keyword(buf.b, kDirectiveKeywords, kDirectiveStart)) {
     case kBeginTad:
         if (tad_on == 1) error("err %05lld:not end tad?", ln);
         tad_on = 1;
@@ -111,7 +130,7 @@ int Asm::_decode() {
     }
 
     select_val();
-    switch (match_keyword(buf.b, kHeaderKeywords)) {
+    switch (match_keyword(buf.b, kHeaderKeywords, kHeaderStart)) {
     case kId:
         get_value();
         seg_id = value.w_byte();

@@ -6,12 +6,8 @@
 namespace morvel {
 
 bool Asm::read_line() {
-    int n = fp.read_line(buf.b, kLineMax);
-    if (n == 0) return false;
     // A NUL ends the line's text; the bytes after it were read but take part in nothing.
-    const void* nul = std::memchr(buf.b, '\0', static_cast<std::size_t>(n));
-    buf_len = nul != nullptr ? static_cast<int>(static_cast<const char*>(nul) - buf.b) : n;
-    return true;
+    return fp.read_line(buf.b, kLineMax, &buf_len) != 0;
 }
 
 int Asm::check_line(const char* str) {
@@ -24,9 +20,7 @@ int Asm::check_line(const char* str) {
 }
 
 void Asm::unique_line(char* str) {
-    for (char* p = str; *p != '\0'; p++) {
-        if (*p == '\t') *p = ' ';
-    }
+    for (char* p = std::strchr(str, '\t'); p != nullptr; p = std::strchr(p + 1, '\t')) *p = ' ';
 }
 
 namespace {
@@ -41,6 +35,17 @@ void copy_column(char* dst, const char* line, int len, Column c) {
 } // namespace
 
 void Asm::select_val() {
+    if (buf_len >= kNameColumn.offset + kNameColumn.width) {
+        // The common row: the first three columns are whole, copied with fixed sizes.
+        std::memcpy(vid, buf.b + kIdColumn.offset, kIdColumn.width);
+        vid[kIdColumn.width] = '\0';
+        std::memcpy(vtype, buf.b + kTypeColumn.offset, kTypeColumn.width);
+        vtype[kTypeColumn.width] = '\0';
+        std::memcpy(vname, buf.b + kNameColumn.offset, kNameColumn.width);
+        vname[kNameColumn.width] = '\0';
+        copy_column(vvalue, buf.b, buf_len, kValueColumn);
+        return;
+    }
     copy_column(vid, buf.b, buf_len, kIdColumn);
     copy_column(vtype, buf.b, buf_len, kTypeColumn);
     copy_column(vname, buf.b, buf_len, kNameColumn);

@@ -1,6 +1,8 @@
 // The number syntax used wherever the source holds a number.
 #pragma once
 
+#include <cstdint>
+
 #include "types.h"
 
 namespace morvel {
@@ -10,6 +12,71 @@ namespace morvel {
 // hexadecimal, a leading 0 for octal, else decimal; the reading stops at the first character
 // that does not fit. No number reads as 0. The result is held at the signed 32-bit limits.
 // Independent of the C locale; never fails.
-QBYTE read_number(const char* text);
+//
+// read_number(text, &end) also gives the position after the last digit taken, or text when none
+// was. Both are inline: they run for every token of a number block.
+namespace number_detail {
+
+constexpr bool is_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Value of each byte as a digit, 99 for bytes that are none.
+struct DigitTable {
+    std::uint8_t v[256];
+    constexpr DigitTable() : v{} {
+        for (int c = 0; c < 256; c++) {
+            v[c] = c >= '0' && c <= '9'   ? static_cast<std::uint8_t>(c - '0')
+                   : c >= 'a' && c <= 'f' ? static_cast<std::uint8_t>(c - 'a' + 10)
+                   : c >= 'A' && c <= 'F' ? static_cast<std::uint8_t>(c - 'A' + 10)
+                                          : 99;
+        }
+    }
+};
+constexpr DigitTable kDigits{};
+
+inline unsigned digit_value(char c) {
+    return kDigits.v[static_cast<unsigned char>(c)];
+}
+
+} // namespace number_detail
+
+inline QBYTE read_number(const char* text, const char** end) {
+    const char* p = text;
+    using namespace number_detail;
+    while (is_space(*p)) p++;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    unsigned base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digit_value(p[2]) < 16) {
+        base = 16;
+        p += 2;
+    } else if (p[0] == '0') {
+        base = 8;
+    }
+    const char* digits = p;
+    // Past 2^32 the exact value no longer matters: it is held at the limit.
+    constexpr std::uint64_t kCap = std::uint64_t{1} << 32;
+    std::uint64_t magnitude = 0;
+    if (base == 10) {
+        for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') <= 9; p++) {
+            if (magnitude < kCap) magnitude = magnitude * 10 + d;
+        }
+    } else {
+        for (unsigned d; (d = digit_value(*p)) < base; p++) {
+            if (magnitude < kCap) magnitude = magnitude * base + d;
+        }
+    }
+    *end = p != digits ? p : text;
+    if (negative) {
+        return magnitude >= (std::uint64_t{1} << 31) ? INT32_MIN : -static_cast<QBYTE>(magnitude);
+    }
+    return magnitude > INT32_MAX ? INT32_MAX : static_cast<QBYTE>(magnitude);
+}
+
+inline QBYTE read_number(const char* text) {
+    const char* end;
+    return read_number(text, &end);
+}
 
 } // namespace morvel

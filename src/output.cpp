@@ -3,11 +3,6 @@
 
 namespace morvel {
 
-void Asm::pwrite(const void* val, QBYTE size) {
-    fp2.put(val, static_cast<std::size_t>(size));
-    if (auto_op == 1) auto_count += size;
-}
-
 void Asm::writeV(QBYTE size) {
     pwrite(value.bytes, size);
 }

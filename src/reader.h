@@ -16,14 +16,16 @@ class Reader {
     // Reads one line of at most max bytes into dst and terminates it: the bytes up to and
     // including the first line feed, or max bytes when no line feed comes first. Carriage returns
     // are dropped wherever they stand and a Ctrl-Z ends the input. Returns the number of bytes
-    // stored, 0 once the input has ended.
-    int read_line(char* dst, int max);
+    // stored, 0 once the input has ended; *text_len receives the length of the text, which a NUL
+    // byte ends before the line does.
+    int read_line(char* dst, int max, int* text_len);
 
     // errno-style code when the input ended because a read failed, else 0.
     int error() const { return error_; }
 
   private:
     bool fill();
+    int read_line_slow(char* dst, int max);
 
     static constexpr std::size_t kSize = 64 * 1024;
     Input& in_;

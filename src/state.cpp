@@ -1,6 +1,5 @@
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "asm.h"
 
@@ -39,24 +38,6 @@ void Asm::error(const char* fmt, ...) {
     vsay(con, fmt, ap);
     va_end(ap);
     err_cnt++;
-}
-
-namespace {
-constexpr char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-} // namespace
-
-bool keyword_equal(const char* a, const char* b, int n) {
-    for (int i = 0; i < n; i++) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-        if (a[i] == '\0') return true;
-    }
-    return true;
-}
-
-bool begins_with_keyword(const char* text, const char* keyword) {
-    return keyword_equal(text, keyword, static_cast<int>(std::strlen(keyword)));
 }
 
 } // namespace morvel

@@ -14,33 +14,29 @@ namespace {
 
 constexpr int kSymbolMax = 20; // token bytes kept; the rest of a longer token is consumed
 
-void write_code(Asm& a, TCODE code) {
-    BYTE word[2];
-    store_le16(word, code);
-    a.pwrite(word, 2);
-}
-
 } // namespace
 
 void Asm::decode_tcode() {
     const int limit = buf_len;
     const auto* b = reinterpret_cast<const unsigned char*>(buf.b);
+    LineWords codes;
     for (int i = 0; i < limit;) {
         // b[limit] is the terminator, which is no trail byte.
         if (is_lead_byte(b[i]) && is_trail_byte(b[i + 1])) {
-            write_code(*this, jmstojis(static_cast<std::uint16_t>(b[i] << 8 | b[i + 1])));
+            codes.add(jmstojis(static_cast<std::uint16_t>(b[i] << 8 | b[i + 1])));
             i += 2;
             continue;
         }
         int next = i;
         TCODE tc = 0;
         if (decode_tcode_symbol(i, &next, &tc) == 1) {
-            write_code(*this, tc);
+            codes.add(tc);
             i = next;
         } else {
             i++;
         }
     }
+    codes.write(*this);
 }
 
 DBYTE Asm::decode_tcode_symbol(int sta, int* next, TCODE* val) {

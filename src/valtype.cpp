@@ -7,8 +7,9 @@
 namespace morvel {
 
 void Asm::get_type_code() {
+    // The terminators are compared too: the copy must be the whole name, no more, no less.
     for (const ValueType& t : kValueTypes) {
-        if (std::strcmp(vtype, t.column) == 0) {
+        if (std::memcmp(vtype, t.column, sizeof vtype) == 0) {
             type_code = t.code;
             return;
         }

@@ -1,6 +1,8 @@
 // The value types of data rows: their names in the type column, codes and widths.
 #pragma once
 
+#include <string>
+
 #include "types.h"
 
 namespace morvel {
@@ -21,6 +23,15 @@ inline constexpr ValueType kValueTypes[] = {
     {"RECT      ", 8, 8},  {"COLORVAL  ", 9, 4},  {"UNITS     ", 10, 2}, {"CHSIZE    ", 11, 2},
     {"SCALE     ", 12, 2}, {"RATIO     ", 13, 2},
 };
+
+// get_type_code compares the column copy and its terminator with these names.
+constexpr bool names_fill_the_column() {
+    for (const ValueType& t : kValueTypes) {
+        if (std::char_traits<char>::length(t.column) != 10) return false;
+    }
+    return true;
+}
+static_assert(names_fill_the_column());
 
 // Bytes written for a type code; 0 for the unknown type.
 constexpr int type_width(DBYTE code) {

@@ -68,24 +68,26 @@ void Asm::replace_gmode() {
 void Asm::get_bracket_value() {
     std::memset(ans, 0, sizeof ans);
     int count = 0;
-    int run = 0; // digits collected in num; 0 when no run is open
-    auto end_run = [&] {
-        if (run == 0) return;
+    const char* p = vvalue;
+    for (;;) {
+        // No run is open: "{" and every other character but a digit or "}" do nothing.
+        while (*p != '\0' && !is_digit(*p)) {
+            if (*p == '}') return;
+            p++;
+        }
+        if (*p == '\0') return;
+        // A run of digits, which a "{" does not interrupt; it is read by the number syntax.
+        int run = 0;
+        for (; is_digit(*p) || *p == '{'; p++) {
+            if (*p != '{') num[run++] = *p;
+        }
         num[run] = '\0';
         if (count < 10) ans[count] = read_number(num);
         count++;
-        run = 0;
-    };
-    for (const char* p = vvalue; *p != '\0'; p++) {
-        if (*p == '{') continue;
-        if (is_digit(*p)) {
-            num[run++] = *p;
-            continue;
-        }
-        end_run();
-        if (*p == '}') return;
+        // The character that ended the run; "}" also ends the list.
+        if (*p == '\0' || *p == '}') return;
+        p++;
     }
-    end_run();
 }
 
 void Asm::set_point() {

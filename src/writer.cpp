@@ -8,7 +8,7 @@ void Writer::emit(const unsigned char* p, std::size_t n) {
     if (error_ == 0 && n > 0 && !out_.write(p, n)) error_ = out_.error() != 0 ? out_.error() : -1;
 }
 
-void Writer::put(const void* p, std::size_t n) {
+void Writer::put_slow(const void* p, std::size_t n) {
     if (error_ != 0) return;
     written_ += n;
     if (n > kSize - len_) {

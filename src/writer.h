@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "stream.h"
 
@@ -15,7 +16,15 @@ class Writer {
     Writer& operator=(const Writer&) = delete;
 
     // Appends n bytes. After a failure nothing more is written.
-    void put(const void* p, std::size_t n);
+    void put(const void* p, std::size_t n) {
+        if (n <= kSize - len_ && error_ == 0) {
+            std::memcpy(buf_ + len_, p, n);
+            len_ += n;
+            written_ += n;
+            return;
+        }
+        put_slow(p, n);
+    }
     // Hands everything buffered to the output; false once any write has failed.
     bool flush();
 
@@ -26,6 +35,7 @@ class Writer {
     std::uint64_t written() const { return written_; }
 
   private:
+    void put_slow(const void* p, std::size_t n);
     void emit(const unsigned char* p, std::size_t n);
 
     static constexpr std::size_t kSize = 64 * 1024;

@@ -43,8 +43,11 @@ std::vector<std::string> read_lines(Input& in, int* error = nullptr) {
     auto reader = std::make_unique<Reader>(in);
     std::vector<std::string> lines;
     char b[kLineMax + 1];
-    while (int n = reader->read_line(b, kLineMax))
+    int text_len = -1;
+    while (int n = reader->read_line(b, kLineMax, &text_len)) {
         lines.emplace_back(b, static_cast<std::size_t>(n));
+        EXPECT_EQ(static_cast<std::size_t>(text_len), strnlen(b, static_cast<std::size_t>(n)));
+    }
     if (error != nullptr) *error = reader->error();
     return lines;
 }
@@ -79,6 +82,7 @@ TEST(ReadLine, TextModeAndLengthLimit) {
         {"119 characters then LF give a line of LF", x119 + "\n", {x119, "\n"}},
         {"CRs do not count toward the limit", "\r" + x119 + "\r\n", {x119, "\n"}},
         {"NUL is stored, the line goes on to its LF", "ab\0cd\nz\n"s, {"ab\0cd\n"s, "z\n"}},
+        {"NUL and CR in one line", "\0ab\r\n"s, {"\0ab\n"s}},
     };
     for (const Case& c : cases) EXPECT_EQ(read_lines(c.in), c.lines) << c.what;
 }
