@@ -1,5 +1,6 @@
 #include "reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace morvel {
@@ -25,12 +26,24 @@ bool Reader::fill() {
 
 namespace {
 
-// Whether the n bytes at p hold a CR or a Ctrl-Z (bit 0) or a NUL (bit 1). Written without an
-// early exit so that the compiler can vectorise it.
+// Whether the n bytes at p hold a CR or a Ctrl-Z (bit 0) or a NUL (bit 1), eight bytes at a
+// time: (v - 0x01..01) & ~v & 0x80..80 is non-zero exactly when some byte of v is zero.
 unsigned scan_special(const unsigned char* p, std::size_t n) {
-    unsigned seen = 0;
-    for (std::size_t i = 0; i < n; i++) {
-        seen |= static_cast<unsigned>(p[i] == kCR) | static_cast<unsigned>(p[i] == kCtrlZ) |
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    auto zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    std::uint64_t cr_or_z = 0;
+    std::uint64_t nul = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        cr_or_z |= zero_byte(w ^ (kOnes * kCR)) | zero_byte(w ^ (kOnes * kCtrlZ));
+        nul |= zero_byte(w);
+    }
+    unsigned seen = static_cast<unsigned>(cr_or_z != 0) | static_cast<unsigned>(nul != 0) << 1;
+    for (; i < n; i++) {
+        seen |= static_cast<unsigned>(p[i] == kCR || p[i] == kCtrlZ) |
                 static_cast<unsigned>(p[i] == 0) << 1;
     }
     return seen;
