@@ -24,6 +24,7 @@ void Asm::decode_array() {
     // The text ends at buf_len with its NUL, which stops every scan below.
     char* p = buf.b;
     LineWords words;
+    BYTE* out = words.bytes;
     for (;;) {
         while (*p == ' ') p++;
         if (*p == '\0') break;
@@ -48,9 +49,9 @@ void Asm::decode_array() {
             digit = check_number_string(token) != 0;
             *p = saved;
         }
-        if (digit) words.add(static_cast<std::uint16_t>(n));
+        if (digit) out = words.add(out, static_cast<std::uint16_t>(n));
     }
-    words.write(*this);
+    words.write(*this, out);
 }
 
 } // namespace morvel

@@ -126,21 +126,18 @@ struct Asm {
     void error(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 };
 
-// The 16-bit words of one text or number line, handed to pwrite in one piece when the line is
-// done: a line of at most 119 characters yields at most 119 words.
-class LineWords {
-  public:
-    void add(std::uint16_t word) {
-        store_le16(bytes_ + n_, word);
-        n_ += 2;
+// The 16-bit words of one text or number line, collected in order and handed to pwrite in one
+// piece when the line is done: a line of at most 119 characters yields at most 119 words.
+// The write position is a plain local of the caller, so that it stays in a register.
+struct LineWords {
+    BYTE bytes[2 * kLineMax];
+    static BYTE* add(BYTE* at, std::uint16_t word) {
+        store_le16(at, word);
+        return at + 2;
     }
-    void write(Asm& a) const {
-        if (n_ > 0) a.pwrite(bytes_, n_);
+    void write(Asm& a, const BYTE* end) const {
+        if (end != bytes) a.pwrite(bytes, static_cast<QBYTE>(end - bytes));
     }
-
-  private:
-    BYTE bytes_[2 * kLineMax];
-    int n_ = 0;
 };
 
 namespace keyword_detail {

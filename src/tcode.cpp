@@ -20,23 +20,24 @@ void Asm::decode_tcode() {
     const int limit = buf_len;
     const auto* b = reinterpret_cast<const unsigned char*>(buf.b);
     LineWords codes;
+    BYTE* out = codes.bytes;
     for (int i = 0; i < limit;) {
         // b[limit] is the terminator, which is no trail byte.
         if (is_lead_byte(b[i]) && is_trail_byte(b[i + 1])) {
-            codes.add(jmstojis(static_cast<std::uint16_t>(b[i] << 8 | b[i + 1])));
+            out = codes.add(out, jmstojis(static_cast<std::uint16_t>(b[i] << 8 | b[i + 1])));
             i += 2;
             continue;
         }
         int next = i;
         TCODE tc = 0;
         if (decode_tcode_symbol(i, &next, &tc) == 1) {
-            codes.add(tc);
+            out = codes.add(out, tc);
             i = next;
         } else {
             i++;
         }
     }
-    codes.write(*this);
+    codes.write(*this, out);
 }
 
 DBYTE Asm::decode_tcode_symbol(int sta, int* next, TCODE* val) {
