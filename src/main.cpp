@@ -1,15 +1,14 @@
 // morvel: assembles a TAD source file into a TAD byte stream.
 // This file holds the command line, the opening of both files and the run report.
 #include <cerrno>
-#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console.h"
 #include "messages.h"
 #include "path.h"
 #include "run.h"
@@ -119,10 +118,7 @@ int fail(const char* doing, const RunFile& f, int err) {
 
 int main(int argc, char** argv) {
     // The locale only decides the encoding of the Japanese lines; nothing else depends on it.
-    if (std::setlocale(LC_ALL, "") != nullptr) {
-        utf8_console = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-        std::setlocale(LC_ALL, "C");
-    }
+    utf8_console = console_is_utf8();
 
     if (get_singleOption(argc, argv)) {
         con.flush();

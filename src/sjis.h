@@ -52,4 +52,15 @@ constexpr std::uint16_t jmstojis(std::uint16_t code) {
     return static_cast<std::uint16_t>(kTables.lead_row[h] + kTables.trail_add[l]);
 }
 
+// The Shift_JIS code value of a JIS X 0208 code (both bytes 0x21 to 0x7E), the inverse of
+// jmstojis; 0 for any other code.
+constexpr std::uint16_t jistojms(std::uint16_t jis) {
+    const unsigned row = jis >> 8;
+    const unsigned cell = jis & 0xFF;
+    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return 0;
+    const unsigned lead = (row + 1) / 2 + (row <= 0x5E ? 0x70 : 0xB0);
+    const unsigned trail = row % 2 != 0 ? cell + (cell >= 0x60 ? 0x20 : 0x1F) : cell + 0x7E;
+    return static_cast<std::uint16_t>(lead << 8 | trail);
+}
+
 } // namespace morvel

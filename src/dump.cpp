@@ -1,0 +1,122 @@
+// What the views of a TAD stream share: names from the assembler's tables, and characters.
+#include "dump.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <iconv.h>
+
+#include "revf.h"
+#include "sjis.h"
+#include "sptable.h"
+#include "tad.h"
+#include "tcode.h"
+
+namespace morvel::dump {
+
+void print(Writer& out, const char* fmt, ...) {
+    char text[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    if (n > 0)
+        out.put(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n)
+                                                                : sizeof text - 1);
+}
+
+namespace {
+
+// The 94 x 94 cells of JIS X 0208 in UTF-8, made once with the system's converter.
+struct JisTable {
+    char utf8[94 * 94][4]{};
+    JisTable() {
+        iconv_t cd = iconv_open("UTF-8", "SHIFT_JIS");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return;
+        for (unsigned row = 0; row < 94; row++) {
+            for (unsigned cell = 0; cell < 94; cell++) {
+                const auto sjis =
+                    jistojms(static_cast<std::uint16_t>((row + 0x21) << 8 | (cell + 0x21)));
+                char in[2] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
+                char* ip = in;
+                std::size_t il = 2;
+                char* op = utf8[row * 94 + cell];
+                std::size_t ol = 3;
+                if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0)
+                    utf8[row * 94 + cell][0] = '\0';
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+        iconv_close(cd);
+    }
+};
+
+} // namespace
+
+int utf8_of_jis(std::uint16_t code, char* out) {
+    static const JisTable table;
+    const unsigned row = code >> 8, cell = code & 0xFF;
+    out[0] = '\0';
+    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return 0;
+    std::memcpy(out, table.utf8[(row - 0x21) * 94 + (cell - 0x21)], 4);
+    out[3] = '\0';
+    return static_cast<int>(std::strlen(out));
+}
+
+int latin1_of_code(std::uint16_t code) {
+    // Rows 1 to 4 stand for > < & and the quotation mark; the others for 161 to 255 in order.
+    constexpr int kNamedOnly[] = {'>', '<', '&', '"'};
+    for (int i = 0; i < static_cast<int>(std::size(spt)); i++) {
+        if (spt[i].tc == code && code != 0) return i < 4 ? kNamedOnly[i] : 161 + (i - 4);
+    }
+    return -1;
+}
+
+const char* mnemonic_of(std::uint16_t code) {
+    for (const Mnemonic& m : kMnemonics)
+        if (m.code == code) return m.name;
+    return nullptr;
+}
+
+const char* reference_of(std::uint16_t code) {
+    for (const SP_TABLE& row : spt) {
+        if (row.tc == code && code != 0)
+            return row.mnemonic[0] != '\0' ? row.mnemonic : row.decimal;
+    }
+    return nullptr;
+}
+
+const char* preset_of(const unsigned char* bytes, std::size_t size) {
+    for (const Preset& p : kPresets)
+        if (p.size == size && std::memcmp(p.form, bytes, size) == 0) return p.name;
+    return nullptr;
+}
+
+int check(const unsigned char* data, std::size_t size, Writer& out) {
+    int problems = 0;
+    if (size == 0) {
+        print(out, "empty file: no TAD data\n");
+        return 1;
+    }
+    tad::Stream stream(data, size);
+    tad::Item item;
+    while (stream.next(item)) {
+        if (item.kind == tad::Kind::odd_byte) {
+            print(out, "offset 0x%08zx: odd byte count: a last byte that makes no word\n",
+                  item.offset);
+            problems++;
+        } else if (item.kind == tad::Kind::segment && item.truncated) {
+            if (item.header_size < (item.large ? 8u : 4u)) {
+                print(out, "offset 0x%08zx: segment 0x%04X cut short in its header\n", item.offset,
+                      item.id);
+            } else {
+                print(out, "offset 0x%08zx: segment 0x%04X declares %u bytes, %zu present\n",
+                      item.offset, item.id, item.length, item.body_size());
+            }
+            problems++;
+        }
+    }
+    return problems;
+}
+
+} // namespace morvel::dump

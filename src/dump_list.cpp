@@ -1,0 +1,151 @@
+// The listing of a TAD stream: one line per item, with its offset.
+#include <cstring>
+
+#include "dump.h"
+#include "segsym.h"
+#include "sjis.h"
+#include "tad.h"
+
+namespace morvel::dump {
+
+namespace {
+
+constexpr int kHexPerLine = 16;
+constexpr int kCodesPerLine = 32;
+const char* const kIndent = "          ";
+
+std::int16_t s16(const unsigned char* p) {
+    return static_cast<std::int16_t>(p[0] | p[1] << 8);
+}
+std::uint16_t u16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+void hex_body(const tad::Item& item, Writer& out) {
+    const unsigned char* b = item.body();
+    const std::size_t n = item.body_size();
+    for (std::size_t i = 0; i < n; i += kHexPerLine) {
+        print(out, "%s%s %08zx ", kIndent, i == 0 ? "body" : "    ", i);
+        for (std::size_t j = i; j < n && j < i + kHexPerLine; j++) print(out, " %02x", b[j]);
+        print(out, "\n");
+    }
+}
+
+void rect(Writer& out, const char* name, const unsigned char* p) {
+    print(out, "%s {%d,%d,%d,%d}", name, s16(p), s16(p + 2), s16(p + 4), s16(p + 6));
+}
+
+// One character code as text: a JIS X 0208 character, a reference's Latin-1 character, a
+// mnemonic, or its value.
+void code_text(std::uint16_t code, bool utf8, Writer& out) {
+    char ch[4];
+    if (utf8_of_jis(code, ch) > 0) {
+        if (utf8) {
+            out.put(ch, std::strlen(ch));
+        } else {
+            const auto sjis = jistojms(code);
+            const char two[2] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
+            out.put(two, 2);
+        }
+    } else if (int latin = latin1_of_code(code); latin >= 0) {
+        if (latin < 0x80) {
+            print(out, "%c", latin);
+        } else if (!utf8) {
+            print(out, "%s", reference_of(code)); // Shift_JIS has no Latin-1 letters
+        } else {
+            print(out, "%c%c", 0xC0 | latin >> 6, 0x80 | (latin & 0x3F));
+        }
+    } else if (const char* m = mnemonic_of(code)) {
+        print(out, "[%s]", m);
+    } else if (tad::is_language(code)) {
+        print(out, "[lang 0x%04X]", code);
+    } else {
+        print(out, "[0x%04X]", code);
+    }
+}
+
+void codes(const tad::Item& item, bool utf8, Writer& out) {
+    const std::size_t n = item.words();
+    print(out, "%08zx  text, %zu code%s\n", item.offset, n, n == 1 ? "" : "s");
+    for (std::size_t i = 0; i < n; i += kCodesPerLine) {
+        print(out, "%s%08zx  ", kIndent, item.offset + 2 * i);
+        for (std::size_t j = i; j < n && j < i + kCodesPerLine; j++)
+            code_text(u16(item.bytes + 2 * j), utf8, out);
+        print(out, "\n");
+    }
+}
+
+// The fields of the common bodies.
+void decoded(const tad::Item& item, bool utf8, Writer& out) {
+    const unsigned char* b = item.body();
+    const std::size_t n = item.body_size();
+    if (item.id == 0xFFE1 && n >= 22) {
+        print(out, "%s", kIndent);
+        rect(out, "view", b);
+        rect(out, "  draw", b + 8);
+        print(out, "  units %d %d  language 0x%04X\n", s16(b + 16), s16(b + 18), u16(b + 20));
+        return;
+    }
+    if (!tad::has_fusen(item.id) || n < 2) return;
+    const unsigned attr = b[0], subid = b[1];
+    print(out, "%sfusen attr 0x%02x subid 0x%02x\n", kIndent, attr, subid);
+    const unsigned char* w = b + 2;
+    const std::size_t words = (n - 2) / 2;
+    auto word_list = [&](const char* what, std::size_t from) {
+        print(out, "%s%s:", kIndent, what);
+        for (std::size_t i = from; i < words; i++) print(out, " %u", u16(w + 2 * i));
+        print(out, "\n");
+    };
+    if (item.id == 0xFFA0 && subid == 0) {
+        word_list("page form", 0);
+    } else if (item.id == 0xFFA0 && subid == 1) {
+        word_list("margins", 0);
+    } else if (item.id == 0xFFA1 && subid == 2 && words >= 6) {
+        print(out, "%stab stops (%u):", kIndent, u16(w + 10));
+        for (std::size_t i = 6; i < words; i++) print(out, " %u", u16(w + 2 * i));
+        print(out, "\n");
+    } else if (item.id == 0xFFA4 && attr == 0x11 && (subid == 8 || subid == 9)) {
+        print(out, "%skinsoku, not at line %s: ", kIndent, subid == 8 ? "start" : "end");
+        for (std::size_t i = 0; i < words; i++) code_text(u16(w + 2 * i), utf8, out);
+        print(out, "\n");
+    }
+}
+
+void segment(const tad::Item& item, bool utf8, Writer& out) {
+    const char* symbol = seg_symbol_name(static_cast<SCODE>(item.id & 0xFF));
+    print(out, "%08zx  segment 0x%04X %s", item.offset, item.id, symbol != nullptr ? symbol : "");
+    if (item.header_size < (item.large ? 8u : 4u)) {
+        print(out, ", header cut short after %zu bytes\n", item.header_size);
+        return;
+    }
+    print(out, ", %u bytes, %s header", item.length, item.large ? "large" : "standard");
+    if (item.truncated) print(out, ", only %zu present", item.body_size());
+    if (const char* preset = preset_of(item.bytes, item.size)) print(out, "  = SET %s", preset);
+    print(out, "\n");
+    decoded(item, utf8, out);
+    hex_body(item, out);
+}
+
+} // namespace
+
+void list(const unsigned char* data, std::size_t size, bool utf8, Writer& out) {
+    print(out, "offset    item\n");
+    if (size == 0) print(out, "00000000  empty\n");
+    tad::Stream stream(data, size);
+    tad::Item item;
+    while (stream.next(item)) {
+        switch (item.kind) {
+        case tad::Kind::segment:
+            segment(item, utf8, out);
+            break;
+        case tad::Kind::codes:
+            codes(item, utf8, out);
+            break;
+        case tad::Kind::odd_byte:
+            print(out, "%08zx  odd byte 0x%02x\n", item.offset, item.bytes[0]);
+            break;
+        }
+    }
+}
+
+} // namespace morvel::dump

@@ -1,0 +1,46 @@
+#include "tad.h"
+
+namespace morvel::tad {
+
+bool Stream::next(Item& item) {
+    const std::size_t left = size_ - pos_;
+    if (left == 0) return false;
+    item = Item{};
+    item.offset = pos_;
+    item.bytes = data_ + pos_;
+    if (left == 1) {
+        item.kind = Kind::odd_byte;
+        item.size = 1;
+    } else if (is_segment_id(word_at(pos_))) {
+        item.kind = Kind::segment;
+        item.id = word_at(pos_);
+        if (left < 4) {
+            item.header_size = left;
+            item.truncated = true;
+        } else if (word_at(pos_ + 2) != kLongLength) {
+            item.header_size = 4;
+            item.length = word_at(pos_ + 2);
+        } else if (left < 8) {
+            item.large = true;
+            item.header_size = left;
+            item.truncated = true;
+        } else {
+            item.large = true;
+            item.header_size = 8;
+            item.length = word_at(pos_ + 4) | static_cast<std::uint32_t>(word_at(pos_ + 6)) << 16;
+        }
+        std::size_t body = left - item.header_size;
+        if (!item.truncated && item.length > body) item.truncated = true;
+        if (item.length < body) body = item.length;
+        item.size = item.header_size + body;
+    } else {
+        item.kind = Kind::codes;
+        std::size_t end = pos_;
+        while (size_ - end >= 2 && !is_segment_id(word_at(end))) end += 2;
+        item.size = end - pos_;
+    }
+    pos_ += item.size;
+    return true;
+}
+
+} // namespace morvel::tad

@@ -1,0 +1,180 @@
+// Reading TAD back: the source view assembles to the same bytes, whatever the input; the
+// listing and the text view show what the stream holds.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "dump.h"
+#include "expect.h"
+#include "harness.h"
+#include "stream.h"
+#include "writer.h"
+
+using namespace morvel;
+
+namespace {
+
+template <typename View>
+std::string view(const std::string& tad, View v) {
+    StringOutput out;
+    Writer w(out);
+    v(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), w);
+    w.flush();
+    return out.bytes;
+}
+
+std::string source_of(const std::string& tad) {
+    return view(tad, [](auto* d, std::size_t n, Writer& w) { dump::source(d, n, "test.tad", w); });
+}
+std::string listing_of(const std::string& tad) {
+    return view(tad, [](auto* d, std::size_t n, Writer& w) { dump::list(d, n, true, w); });
+}
+std::string text_of(const std::string& tad) {
+    return view(tad, [](auto* d, std::size_t n, Writer& w) { dump::text(d, n, w); });
+}
+int problems_of(const std::string& tad) {
+    StringOutput out;
+    Writer w(out);
+    return dump::check(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), w);
+}
+
+// The source view of tad assembles, without a message, to tad itself.
+void expect_round_trip(const std::string& tad, const std::string& what) {
+    const std::string source = source_of(tad);
+    Assembled back = assemble_text(source);
+    EXPECT_EQ(back.console, "") << what << "\n" << source;
+    ASSERT_EQ(back.out.size(), tad.size()) << what << "\n" << source;
+    EXPECT_EQ(to_hex(back.out), to_hex(tad)) << what;
+}
+
+std::string example_tad(const std::string& name) {
+    std::ifstream in(std::string(MORVEL_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return assemble_text(ss.str()).out;
+}
+
+std::string seg_header(unsigned id, unsigned length) {
+    return le16(id) + le16(length);
+}
+
+} // namespace
+
+TEST(TadDump, ExamplesRoundTrip) {
+    for (const char* name : {"hello.src", "segments.src"}) {
+        const std::string tad = example_tad(name);
+        ASSERT_FALSE(tad.empty()) << name;
+        expect_round_trip(tad, name);
+        EXPECT_EQ(problems_of(tad), 0) << name;
+    }
+}
+
+TEST(TadDump, AwkwardStreamsRoundTrip) {
+    std::string every_code;
+    for (unsigned c = 0; c < 0x10000; c++)
+        if (c < 0xFF80 || c == 0xFFFF) every_code += le16(c);
+    const std::string big_body(70000, '\x5a');
+    struct Case {
+        const char* what;
+        std::string tad;
+    } cases[] = {
+        {"empty", ""},
+        {"one odd byte", "\x41"},
+        {"every code that opens no segment", every_code},
+        {"a segment cut short", seg_header(0xFFE1, 10) + "abc"},
+        {"a header cut short", "\xE1\xFF\x05"},
+        {"a large header cut short", "\xE1\xFF\xFF\xFF\x01\x00"},
+        {"a large header with a small length", "\xE1\xFF\xFF\xFF\x02\x00\x00\x00zz"},
+        {"a large header with a length past 2^31",
+         std::string("\xE1\xFF\xFF\xFF\x00\x00\x00\x80", 8) + "abcd"},
+        {"a large segment", std::string("\xB0\xFF\xFF\xFF\x70\x11\x01\x00", 8) + big_body},
+        {"a standard segment of 65534 bytes",
+         seg_header(0xFFE3, 65534) + std::string(65534, '\x01')},
+        {"an odd body with a fusen", seg_header(0xFFA4, 5) + "\x11\x08"
+                                                             "abc"},
+        {"a fusen segment with a one-byte body", seg_header(0xFFB3, 1) + "q"},
+        {"an unnamed identifier", seg_header(0xFF80, 2) + "xy" + seg_header(0xFFFE, 0)},
+        {"codes around segments",
+         le16(0x2422) + seg_header(0xFFE2, 0) + le16(0xFE21) + le16(0x000A) + "\x07"},
+        {"a preset inside a larger stream", preset("TT_TAB") + le16(0x3021) + preset("HAN")},
+    };
+    for (const Case& c : cases) expect_round_trip(c.tad, c.what);
+}
+
+TEST(TadDump, RandomStreamsRoundTrip) {
+    std::mt19937 engine(8);
+    auto rng = [&engine] { return static_cast<unsigned>(engine()); };
+    for (int round = 0; round < 3000; round++) {
+        std::string tad;
+        const int items = static_cast<int>(rng() % 6);
+        for (int i = 0; i < items; i++) {
+            switch (rng() % 4) {
+            case 0: // random bytes
+                for (unsigned n = rng() % 40; n > 0; n--) tad += static_cast<char>(rng());
+                break;
+            case 1: { // a segment, sometimes declaring more than it holds
+                unsigned id = 0xFF80 + rng() % 0x7F, len = rng() % 30;
+                tad += seg_header(id, len);
+                for (unsigned n = rng() % 3 == 0 ? rng() % 30 : len; n > 0; n--)
+                    tad += static_cast<char>(rng());
+                break;
+            }
+            case 2: // character codes
+                for (unsigned n = rng() % 20; n > 0; n--) tad += le16(0x2121 + rng() % 0x5E5E);
+                break;
+            default:
+                tad += preset(presets()[rng() % 12].name);
+            }
+        }
+        expect_round_trip(tad, "round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+TEST(TadDump, ListingOfHello) {
+    const std::string listing = listing_of(example_tad("hello.src"));
+    for (const char* line : {
+             "00000000  segment 0xFFE0 TS_INFO, 6 bytes, standard header  = SET TS_INFO\n",
+             "          view {0,0,0,0}  draw {0,0,0,0}  units -120 -120  language 0x0021\n",
+             "          tab stops (11): 72 144 216 288 360 432 504 576 648 720 792\n",
+             "          kinsoku, not at line end: ‘“（〔［｛〈《「『【\n",
+             "          body 00000000  00 00 02 00 21 01\n",
+             "000000bc  text, 85 codes\n",
+             "          000000bc  "
+             "[JAP]　こんにちは。これはＴＲＯＮのＴＡＤ文書です。[PAR][TAB]日本語の文章\n",
+             "00000166  segment 0xFFE2 TS_TEXTEND, 0 bytes, standard header  = SET TS_TEXTEND\n",
+         }) {
+        EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+    }
+}
+
+TEST(TadDump, ListingOfOddities) {
+    const std::string listing = listing_of(seg_header(0xFFE1, 10) + "abc");
+    EXPECT_NE(listing.find(
+                  "00000000  segment 0xFFE1 TS_TEXT, 10 bytes, standard header, only 3 present\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_EQ(listing_of("\x22\x24\x07"), "offset    item\n00000000  text, 1 code\n"
+                                          "          00000000  あ\n00000002  odd byte 0x07\n");
+    EXPECT_EQ(listing_of(le16(0xA26D) + le16(0x000D) + le16(0xFE21) + le16(0x1234)),
+              "offset    item\n00000000  text, 4 codes\n          00000000  ©[LIN][lang "
+              "0xFE21][0x1234]\n");
+}
+
+TEST(TadDump, TextOfHello) {
+    EXPECT_EQ(text_of(example_tad("hello.src")),
+              "　こんにちは。これはＴＲＯＮのＴＡＤ文書です。\n"
+              "\t日本語の文章は、漢字・ひらがな・カタカナで書きます。\n"
+              "「吾輩は猫である。名前はまだ無い。」\n"
+              "©２０２６　モーヴェルé\n");
+}
+
+TEST(TadDump, Problems) {
+    EXPECT_EQ(problems_of(""), 1);
+    EXPECT_EQ(problems_of("\x41"), 1);
+    EXPECT_EQ(problems_of(seg_header(0xFFE1, 10) + "abc"), 1);
+    EXPECT_EQ(problems_of("\xE1\xFF\x05"), 1);
+    EXPECT_EQ(problems_of(seg_header(0xFFE1, 2) + "ab" + le16(0x2422)), 0);
+}
