@@ -6,12 +6,12 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump)
 
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DMORVEL_FUZZ=ON -DMORVEL_TESTS=OFF \
     -DMORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target "${targets[@]}"
+cmake --build "$build" --target morvel "${targets[@]}"
 
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
@@ -19,6 +19,12 @@ for target in "${targets[@]}"; do
     # Seeds: the sample sources, the test fixtures, and the kept regression inputs.
     find examples tests/cases "fuzz/regressions/$target" -type f -exec cp {} "$corpus"/ \; \
         2>/dev/null || true
+    if [ "$target" = fuzz_taddump ]; then
+        # The TAD reader starts from assembled examples.
+        for src in examples/*.src; do
+            "$build/src/morvel" "$src" "$corpus/$(basename "$src" .src).tad" >/dev/null || true
+        done
+    fi
     echo "== $target for ${seconds}s"
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
         -print_final_stats=1 "$corpus"

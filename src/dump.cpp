@@ -63,13 +63,56 @@ int utf8_of_jis(std::uint16_t code, char* out) {
     return static_cast<int>(std::strlen(out));
 }
 
+namespace {
+
+// The rows of the character reference table with a code, sorted by code, for looking codes up.
+struct CodeIndex {
+    struct Entry {
+        std::uint16_t code;
+        std::uint8_t row;
+    };
+    Entry entries[std::size(spt)]{};
+    int count = 0;
+    CodeIndex() {
+        for (int i = 0; i < static_cast<int>(std::size(spt)); i++) {
+            if (spt[i].tc == 0) continue;
+            int j = count++;
+            // The first row of a code wins; insertion keeps the order stable.
+            while (j > 0 && entries[j - 1].code > spt[i].tc) {
+                entries[j] = entries[j - 1];
+                j--;
+            }
+            entries[j] = {spt[i].tc, static_cast<std::uint8_t>(i)};
+        }
+    }
+    // The row of a code, or -1.
+    int row_of(std::uint16_t code) const {
+        int lo = 0, hi = count;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (entries[mid].code < code) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        return lo < count && entries[lo].code == code ? entries[lo].row : -1;
+    }
+};
+
+int reference_row(std::uint16_t code) {
+    static const CodeIndex index;
+    return index.row_of(code);
+}
+
+} // namespace
+
 int latin1_of_code(std::uint16_t code) {
     // Rows 1 to 4 stand for > < & and the quotation mark; the others for 161 to 255 in order.
     constexpr int kNamedOnly[] = {'>', '<', '&', '"'};
-    for (int i = 0; i < static_cast<int>(std::size(spt)); i++) {
-        if (spt[i].tc == code && code != 0) return i < 4 ? kNamedOnly[i] : 161 + (i - 4);
-    }
-    return -1;
+    const int row = reference_row(code);
+    if (row < 0) return -1;
+    return row < 4 ? kNamedOnly[row] : 161 + (row - 4);
 }
 
 const char* mnemonic_of(std::uint16_t code) {
@@ -79,11 +122,9 @@ const char* mnemonic_of(std::uint16_t code) {
 }
 
 const char* reference_of(std::uint16_t code) {
-    for (const SP_TABLE& row : spt) {
-        if (row.tc == code && code != 0)
-            return row.mnemonic[0] != '\0' ? row.mnemonic : row.decimal;
-    }
-    return nullptr;
+    const int row = reference_row(code);
+    if (row < 0) return nullptr;
+    return spt[row].mnemonic[0] != '\0' ? spt[row].mnemonic : spt[row].decimal;
 }
 
 const char* preset_of(const unsigned char* bytes, std::size_t size) {
