@@ -120,6 +120,17 @@ int main(int argc, char** argv) {
     // The locale only decides the encoding of the Japanese lines; nothing else depends on it.
     utf8_console = console_is_utf8();
 
+    // The conventions of this platform, beside the help switches of old.
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        print_usage();
+        con.flush();
+        return kExitSuccess;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        dsp_logo();
+        con.flush();
+        return kExitSuccess;
+    }
     if (get_singleOption(argc, argv)) {
         con.flush();
         return kExitFailure;

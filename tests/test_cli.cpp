@@ -46,6 +46,18 @@ TEST(Cli, UsageText) {
     }
 }
 
+TEST(Cli, HelpAndVersionOptions) {
+    TempDir dir;
+    for (const char* help : {"--help", "-h"}) {
+        CliResult r = morvel(dir, {help});
+        EXPECT_EQ(r.out, kUsage) << help;
+        EXPECT_EQ(r.status, 0) << help;
+    }
+    CliResult r = morvel(dir, {"--version"});
+    EXPECT_EQ(r.out, "  Morvel ver.1.45\n");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(Cli, SuccessfulRunReport) {
     TempDir dir;
     dir.write("Test.src", "BEGIN TAD\nEND TAD\n");

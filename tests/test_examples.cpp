@@ -48,3 +48,21 @@ TEST(Examples, Hello) {
     expected += preset("TS_TEXTEND");
     EXPECT_EQ(to_hex(r.out), to_hex(expected));
 }
+
+TEST(Examples, Mistakes) {
+    Assembled r = assemble_text(example("mistakes.src"));
+    EXPECT_EQ(r.console, "err 00012:not found type?\n"
+                         "err 00010:given LEN:         8? correct LEN:         6\n"
+                         "err 00019:not found segment id symbol?\n"
+                         "auto 00021: LEN:         1\n"
+                         "err 00026: in a segment , mis set TS_TEXT\n\n"
+                         "err 00030:no support character symbol? Hello\n"
+                         "err 00033:not start segment?\n"
+                         "err 00035:not start tad?");
+    EXPECT_EQ(r.err_cnt, 8);
+    // TS_FIG declaring 8 bytes, with DBYTE 010 and QBYTE 08; TS_FIG again with LEN: AUTO and
+    // one byte; then the full-width letters and PAR.
+    EXPECT_EQ(to_hex(r.out), to_hex(hex_bytes("E3 FF 08 00 08 00 00 00 00 00"
+                                              "E3 FF 00 00 01"
+                                              "54 23 52 23 4F 23 4E 23 0A 00")));
+}
