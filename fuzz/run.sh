@@ -19,9 +19,15 @@ for target in "${targets[@]}"; do
     # Seeds: the sample sources, the test fixtures, and the kept regression inputs.
     find examples tests/cases "fuzz/regressions/$target" -type f -exec cp {} "$corpus"/ \; \
         2>/dev/null || true
+    # The examples of the documentation, which the tests assemble, in Shift_JIS.
+    awk -v dir="$corpus" '/^```morvel$/ { n++; out = dir "/doc-" n ".src"; next }
+        /^```$/ { out = ""; next } out != "" { print > out }' README.md docs/*.md
+    for f in "$corpus"/doc-*.src; do
+        [ -e "$f" ] && iconv -f UTF-8 -t SHIFT_JIS "$f" >"$f.sjis" && mv "$f.sjis" "$f"
+    done
     if [ "$target" = fuzz_taddump ]; then
         # The TAD reader starts from assembled examples.
-        for src in examples/*.src; do
+        for src in examples/*.src "$corpus"/doc-*.src; do
             "$build/src/morvel" "$src" "$corpus/$(basename "$src" .src).tad" >/dev/null || true
         done
     fi

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "dump.h"
 #include "harness.h"
 #include "oracle.h"
+#include "stream.h"
+#include "writer.h"
 
 namespace {
 
@@ -77,6 +80,15 @@ TEST(Documentation, EveryExampleAssemblesAsShown) {
             const std::string where = e.file + ":" + std::to_string(e.line);
             EXPECT_EQ(to_hex(r.out), normal_hex(e.hex)) << where;
             EXPECT_EQ(trim_end(r.console), trim_end(e.console)) << where;
+            // And taddump's source view of the bytes assembles back to them.
+            morvel::StringOutput source;
+            morvel::Writer w(source);
+            morvel::dump::source(reinterpret_cast<const unsigned char*>(r.out.data()), r.out.size(),
+                                 "example.tad", w);
+            w.flush();
+            Assembled back = assemble_text(source.bytes);
+            EXPECT_EQ(back.out, r.out) << where;
+            EXPECT_EQ(back.console, "") << where;
             checked++;
         }
     }
