@@ -7,14 +7,6 @@
 
 namespace morvel {
 
-// Reads a number from the beginning of text, which ends at its first NUL: white space (codes 9
-// to 13 and 32) skipped, one optional sign directly before the digits, "0x" or "0X" for
-// hexadecimal, a leading 0 for octal, else decimal; the reading stops at the first character
-// that does not fit. No number reads as 0. The result is held at the signed 32-bit limits.
-// Independent of the C locale; never fails.
-//
-// read_number(text, &end) also gives the position after the last digit taken, or text when none
-// was. Both are inline: they run for every token of a number block.
 namespace number_detail {
 
 constexpr bool is_space(char c) {
@@ -41,6 +33,14 @@ inline unsigned digit_value(char c) {
 
 } // namespace number_detail
 
+// Reads a number from the beginning of text, which ends at its first NUL: white space (codes 9
+// to 13 and 32) skipped, one optional sign directly before the digits, "0x" or "0X" for
+// hexadecimal, a leading 0 for octal, else decimal; the reading stops at the first character
+// that does not fit. No number reads as 0. The result is held at the signed 32-bit limits.
+// Independent of the C locale; never fails.
+//
+// read_number(text, &end) also gives the position after the last digit taken, or text when none
+// was. Both are inline: they run for every token of a number block.
 inline QBYTE read_number(const char* text, const char** end) {
     const char* p = text;
     using namespace number_detail;
