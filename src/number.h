@@ -59,9 +59,11 @@ inline QBYTE read_number(const char* text, const char** end) {
     constexpr std::uint64_t kCap = std::uint64_t{1} << 32;
     std::uint64_t magnitude = 0;
     if (base == 10) {
-        for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') <= 9; p++) {
-            if (magnitude < kCap) magnitude = magnitude * 10 + d;
-        }
+        // A decimal number starts with 1 to 9, so more than ten digits are past 2^32: the sum
+        // may wrap then (harmlessly, it is unsigned), and is replaced by the cap.
+        for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') <= 9; p++)
+            magnitude = magnitude * 10 + d;
+        if (p - digits > 10) magnitude = kCap;
     } else {
         for (unsigned d; (d = digit_value(*p)) < base; p++) {
             if (magnitude < kCap) magnitude = magnitude * base + d;
