@@ -31,7 +31,9 @@ for target in "${targets[@]}"; do
             "$build/src/morvel" "$src" "$corpus/$(basename "$src" .src).tad" >/dev/null || true
         done
     fi
+    dict=()
+    [ "$target" = fuzz_assemble ] && dict=(-dict=fuzz/morvel.dict)
     echo "== $target for ${seconds}s"
-    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    "$build/fuzz/$target" "${dict[@]}" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
         -print_final_stats=1 "$corpus"
 done
