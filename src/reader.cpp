@@ -32,21 +32,25 @@ unsigned scan_special(const unsigned char* p, std::size_t n) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighs = 0x8080808080808080;
     auto zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    if (n < 8) {
+        unsigned seen = 0;
+        for (std::size_t i = 0; i < n; i++) {
+            seen |= static_cast<unsigned>(p[i] == kCR || p[i] == kCtrlZ) |
+                    static_cast<unsigned>(p[i] == 0) << 1;
+        }
+        return seen;
+    }
     std::uint64_t cr_or_z = 0;
     std::uint64_t nul = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    auto look = [&](const unsigned char* at) {
         std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
+        std::memcpy(&w, at, 8);
         cr_or_z |= zero_byte(w ^ (kOnes * kCR)) | zero_byte(w ^ (kOnes * kCtrlZ));
         nul |= zero_byte(w);
-    }
-    unsigned seen = static_cast<unsigned>(cr_or_z != 0) | static_cast<unsigned>(nul != 0) << 1;
-    for (; i < n; i++) {
-        seen |= static_cast<unsigned>(p[i] == kCR || p[i] == kCtrlZ) |
-                static_cast<unsigned>(p[i] == 0) << 1;
-    }
-    return seen;
+    };
+    for (std::size_t i = 0; i + 8 <= n; i += 8) look(p + i);
+    look(p + n - 8); // the last bytes, overlapping what was seen: harmless for a yes-or-no
+    return static_cast<unsigned>(cr_or_z != 0) | static_cast<unsigned>(nul != 0) << 1;
 }
 
 int text_length(const char* line, int n) {

@@ -189,3 +189,30 @@ TEST(SelectVal, NothingFromAnEarlierLongerLine) {
     ASSERT_EQ(cols.size(), 2u);
     EXPECT_EQ(cols[1], (Columns{"AB\n", "", "", ""}));
 }
+
+TEST(ReadLine, SpecialBytesAtEveryPosition) {
+    // A CR, a NUL or a Ctrl-Z at each position of lines of every length: the line read must be
+    // what the rules make of it, whichever way the reader took.
+    for (int len = 1; len <= kLineMax; len++) {
+        for (int at = 0; at < len; at++) {
+            for (char special : {'\r', '\0', '\x1a'}) {
+                std::string line(static_cast<std::size_t>(len), 'x');
+                line[static_cast<std::size_t>(at)] = special;
+                std::string expected = line;
+                if (special == '\r') expected.erase(static_cast<std::size_t>(at), 1);
+                if (special == '\x1a') expected.resize(static_cast<std::size_t>(at));
+                std::vector<std::string> lines = read_lines(line + "\n");
+                std::vector<std::string> want;
+                if (special == '\x1a') {
+                    if (!expected.empty()) want.push_back(expected);
+                } else {
+                    const std::string full = expected + "\n";
+                    for (std::size_t p = 0; p < full.size(); p += kLineMax)
+                        want.push_back(full.substr(p, kLineMax));
+                }
+                ASSERT_EQ(lines, want)
+                    << "length " << len << " at " << at << " byte " << static_cast<int>(special);
+            }
+        }
+    }
+}
