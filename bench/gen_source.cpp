@@ -18,6 +18,8 @@
 #include <random>
 #include <string>
 
+#include "sjis.h"
+
 namespace {
 
 class File {
@@ -48,10 +50,8 @@ unsigned rng() {
 
 // A JIS X 0208 code as its two Shift_JIS bytes.
 std::string sjis_of_jis(unsigned jis) {
-    unsigned row = jis >> 8, cell = jis & 0xFF;
-    unsigned lead = (row + 1) / 2 + (row <= 0x5E ? 0x70 : 0xB0);
-    unsigned trail = row % 2 != 0 ? cell + (cell >= 0x60 ? 0x20 : 0x1F) : cell + 0x7E;
-    return {static_cast<char>(lead), static_cast<char>(trail)};
+    const auto sjis = morvel::jistojms(static_cast<std::uint16_t>(jis));
+    return {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
 }
 
 // A random character of running text: mostly kana, then kanji, then punctuation.

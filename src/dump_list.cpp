@@ -17,9 +17,7 @@ const char* const kIndent = "          ";
 std::int16_t s16(const unsigned char* p) {
     return static_cast<std::int16_t>(p[0] | p[1] << 8);
 }
-std::uint16_t u16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+using tad::word_at;
 
 void hex_body(const tad::Item& item, Writer& out) {
     const unsigned char* b = item.body();
@@ -70,7 +68,7 @@ void codes(const tad::Item& item, bool utf8, Writer& out) {
     for (std::size_t i = 0; i < n; i += kCodesPerLine) {
         print(out, "%s%08zx  ", kIndent, item.offset + 2 * i);
         for (std::size_t j = i; j < n && j < i + kCodesPerLine; j++)
-            code_text(u16(item.bytes + 2 * j), utf8, out);
+            code_text(word_at(item.bytes + 2 * j), utf8, out);
         print(out, "\n");
     }
 }
@@ -83,7 +81,7 @@ void decoded(const tad::Item& item, bool utf8, Writer& out) {
         print(out, "%s", kIndent);
         rect(out, "view", b);
         rect(out, "  draw", b + 8);
-        print(out, "  units %d %d  language 0x%04X\n", s16(b + 16), s16(b + 18), u16(b + 20));
+        print(out, "  units %d %d  language 0x%04X\n", s16(b + 16), s16(b + 18), word_at(b + 20));
         return;
     }
     if (!tad::has_fusen(item.id) || n < 2) return;
@@ -93,7 +91,7 @@ void decoded(const tad::Item& item, bool utf8, Writer& out) {
     const std::size_t words = (n - 2) / 2;
     auto word_list = [&](const char* what, std::size_t from) {
         print(out, "%s%s:", kIndent, what);
-        for (std::size_t i = from; i < words; i++) print(out, " %u", u16(w + 2 * i));
+        for (std::size_t i = from; i < words; i++) print(out, " %u", word_at(w + 2 * i));
         print(out, "\n");
     };
     if (item.id == 0xFFA0 && subid == 0) {
@@ -101,12 +99,12 @@ void decoded(const tad::Item& item, bool utf8, Writer& out) {
     } else if (item.id == 0xFFA0 && subid == 1) {
         word_list("margins", 0);
     } else if (item.id == 0xFFA1 && subid == 2 && words >= 6) {
-        print(out, "%stab stops (%u):", kIndent, u16(w + 10));
-        for (std::size_t i = 6; i < words; i++) print(out, " %u", u16(w + 2 * i));
+        print(out, "%stab stops (%u):", kIndent, word_at(w + 10));
+        for (std::size_t i = 6; i < words; i++) print(out, " %u", word_at(w + 2 * i));
         print(out, "\n");
     } else if (item.id == 0xFFA4 && attr == 0x11 && (subid == 8 || subid == 9)) {
         print(out, "%skinsoku, not at line %s: ", kIndent, subid == 8 ? "start" : "end");
-        for (std::size_t i = 0; i < words; i++) code_text(u16(w + 2 * i), utf8, out);
+        for (std::size_t i = 0; i < words; i++) code_text(word_at(w + 2 * i), utf8, out);
         print(out, "\n");
     }
 }

@@ -16,9 +16,7 @@ namespace {
 constexpr int kWordsPerLine = 8;
 constexpr std::size_t kTextLine = 72; // bytes of a text block line before it is broken
 
-std::uint16_t u16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+using tad::word_at;
 
 // A header row: the keyword in the id column, the value from position 34 on.
 void header_row(Writer& out, const char* keyword, const char* value) {
@@ -32,7 +30,7 @@ void words(Writer& out, const unsigned char* p, std::size_t n, bool in_segment) 
     if (count > 0) {
         print(out, "BEGIN ARRAY\n");
         for (std::size_t i = 0; i < count; i++) {
-            print(out, "0x%04X%s", u16(p + 2 * i),
+            print(out, "0x%04X%s", word_at(p + 2 * i),
                   (i + 1) % kWordsPerLine == 0 || i + 1 == count ? "\n" : " ");
         }
         print(out, "END ARRAY\n");
@@ -109,7 +107,7 @@ void codes(Writer& out, const tad::Item& item) {
     char line[kTextLine + 16];
     std::size_t len = 0;
     for (std::size_t i = 0; i < item.words(); i++) {
-        len += text_item(u16(item.bytes + 2 * i), line + len);
+        len += text_item(word_at(item.bytes + 2 * i), line + len);
         if (len >= kTextLine) {
             out.put(line, len);
             out.put("\n", 1);

@@ -10,6 +10,11 @@ constexpr std::uint16_t kFirstSegmentId = 0xFF80;
 constexpr std::uint16_t kLastSegmentId = 0xFFFE;
 constexpr std::uint16_t kLongLength = 0xFFFF; // length word announcing a 32-bit length
 
+// The little-endian word at p.
+inline std::uint16_t word_at(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
 inline bool is_segment_id(std::uint16_t w) {
     return w >= kFirstSegmentId && w <= kLastSegmentId;
 }
@@ -54,9 +59,7 @@ class Stream {
     bool next(Item& item);
 
   private:
-    std::uint16_t word_at(std::size_t pos) const {
-        return static_cast<std::uint16_t>(data_[pos] | data_[pos + 1] << 8);
-    }
+    std::uint16_t word_at(std::size_t pos) const { return tad::word_at(data_ + pos); }
     const unsigned char* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
