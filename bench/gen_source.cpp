@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -72,6 +73,16 @@ std::string row(const char* type, const std::string& value) {
     return s + value + "\n";
 }
 
+// "{a,b,...}", built by appending (operator+ on a literal trips a false -Wrestrict in g++ 12).
+std::string bracket_list(std::initializer_list<unsigned> numbers) {
+    std::string s = "{";
+    for (unsigned n : numbers) {
+        if (s.size() > 1) s += ',';
+        s += std::to_string(n);
+    }
+    return s += '}';
+}
+
 std::string header(const char* keyword, const std::string& value) {
     std::string s = keyword;
     s.append(33 - s.size(), ' ');
@@ -101,11 +112,13 @@ unsigned long long gen_numbers(const std::string& dir, unsigned long long limit)
         std::string s, h, a = "dw ";
         for (int i = 0; i < 16; i++) {
             unsigned w = rng() % 65536;
-            s += (i != 0 ? " " : "") + std::to_string(w);
+            if (i != 0) s += ' ';
+            s += std::to_string(w);
             char b[8];
             std::snprintf(b, sizeof b, "%02x%02x", w & 0xFF, w >> 8);
             h += b;
-            a += (i != 0 ? "," : "") + std::to_string(w);
+            if (i != 0) a += ',';
+            a += std::to_string(w);
         }
         src.put(s + "\n");
         hex.put(h + "\n");
@@ -130,9 +143,8 @@ unsigned long long gen_rows(const std::string& dir, unsigned long long limit) {
             unsigned h = rng() % 2000, v = rng() % 2000, r = rng() % 2000, b = rng() % 2000;
             src.put(row("DBYTE", std::to_string(d)));
             src.put(row("QBYTE", std::to_string(q)));
-            src.put(row("POINT", "{" + std::to_string(h) + "," + std::to_string(v) + "}"));
-            src.put(row("RECT", "{" + std::to_string(h) + "," + std::to_string(v) + "," +
-                                    std::to_string(r) + "," + std::to_string(b) + "}"));
+            src.put(row("POINT", bracket_list({h, v})));
+            src.put(row("RECT", bracket_list({h, v, r, b})));
             nasm.put("dw " + std::to_string(d) + "\ndd " + std::to_string(q) + "\ndw " +
                      std::to_string(h) + "," + std::to_string(v) + "\ndw " + std::to_string(h) +
                      "," + std::to_string(v) + "," + std::to_string(r) + "," + std::to_string(b) +
