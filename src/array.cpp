@@ -4,15 +4,6 @@
 
 namespace morvel {
 
-namespace {
-constexpr bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-constexpr bool is_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-} // namespace
-
 BOOL Asm::check_number_string(const char* str) {
     for (const char* p = str; *p != '\0'; p++) {
         if (is_digit(*p)) return 1;

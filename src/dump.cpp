@@ -1,7 +1,6 @@
 // What the views of a TAD stream share: names from the assembler's tables, and characters.
 #include "dump.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
@@ -14,15 +13,15 @@
 
 namespace morvel::dump {
 
-void print(Writer& out, const char* fmt, ...) {
-    char text[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
-    if (n > 0)
-        out.put(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n)
-                                                                : sizeof text - 1);
+void put_latin1_utf8(int latin, Writer& out) {
+    if (latin < 0x80) {
+        const char c = static_cast<char>(latin);
+        out.put(&c, 1);
+    } else {
+        const char two[2] = {static_cast<char>(0xC0 | latin >> 6),
+                             static_cast<char>(0x80 | (latin & 0x3F))};
+        out.put(two, 2);
+    }
 }
 
 namespace {
@@ -136,23 +135,23 @@ const char* preset_of(const unsigned char* bytes, std::size_t size) {
 int check(const unsigned char* data, std::size_t size, Writer& out) {
     int problems = 0;
     if (size == 0) {
-        print(out, "empty file: no TAD data\n");
+        put_format(out, "empty file: no TAD data\n");
         return 1;
     }
     tad::Stream stream(data, size);
     tad::Item item;
     while (stream.next(item)) {
         if (item.kind == tad::Kind::odd_byte) {
-            print(out, "offset 0x%08zx: odd byte count: a last byte that makes no word\n",
-                  item.offset);
+            put_format(out, "offset 0x%08zx: odd byte count: a last byte that makes no word\n",
+                       item.offset);
             problems++;
         } else if (item.kind == tad::Kind::segment && item.truncated) {
             if (item.header_size < (item.large ? 8u : 4u)) {
-                print(out, "offset 0x%08zx: segment 0x%04X cut short in its header\n", item.offset,
-                      item.id);
+                put_format(out, "offset 0x%08zx: segment 0x%04X cut short in its header\n",
+                           item.offset, item.id);
             } else {
-                print(out, "offset 0x%08zx: segment 0x%04X declares %u bytes, %zu present\n",
-                      item.offset, item.id, item.length, item.body_size());
+                put_format(out, "offset 0x%08zx: segment 0x%04X declares %u bytes, %zu present\n",
+                           item.offset, item.id, item.length, item.body_size());
             }
             problems++;
         }

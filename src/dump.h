@@ -24,7 +24,8 @@ void text(const unsigned char* data, std::size_t size, Writer& out);
 void source(const unsigned char* data, std::size_t size, const char* name, Writer& out);
 
 // Shared by the views.
-void print(Writer& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// A Latin-1 character in UTF-8.
+void put_latin1_utf8(int latin, Writer& out);
 // The character of a JIS X 0208 code in UTF-8 (at most 3 bytes and a NUL) and its length, 0
 // when the code has no character.
 int utf8_of_jis(std::uint16_t code, char* out);

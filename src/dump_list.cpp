@@ -23,14 +23,14 @@ void hex_body(const tad::Item& item, Writer& out) {
     const unsigned char* b = item.body();
     const std::size_t n = item.body_size();
     for (std::size_t i = 0; i < n; i += kHexPerLine) {
-        print(out, "%s%s %08zx ", kIndent, i == 0 ? "body" : "    ", i);
-        for (std::size_t j = i; j < n && j < i + kHexPerLine; j++) print(out, " %02x", b[j]);
-        print(out, "\n");
+        put_format(out, "%s%s %08zx ", kIndent, i == 0 ? "body" : "    ", i);
+        for (std::size_t j = i; j < n && j < i + kHexPerLine; j++) put_format(out, " %02x", b[j]);
+        put_format(out, "\n");
     }
 }
 
 void rect(Writer& out, const char* name, const unsigned char* p) {
-    print(out, "%s {%d,%d,%d,%d}", name, s16(p), s16(p + 2), s16(p + 4), s16(p + 6));
+    put_format(out, "%s {%d,%d,%d,%d}", name, s16(p), s16(p + 2), s16(p + 4), s16(p + 6));
 }
 
 // One character code as text: a JIS X 0208 character, a reference's Latin-1 character, a
@@ -46,30 +46,28 @@ void code_text(std::uint16_t code, bool utf8, Writer& out) {
             out.put(two, 2);
         }
     } else if (int latin = latin1_of_code(code); latin >= 0) {
-        if (latin < 0x80) {
-            print(out, "%c", latin);
-        } else if (!utf8) {
-            print(out, "%s", reference_of(code)); // Shift_JIS has no Latin-1 letters
+        if (latin >= 0x80 && !utf8) {
+            put_format(out, "%s", reference_of(code)); // Shift_JIS has no Latin-1 letters
         } else {
-            print(out, "%c%c", 0xC0 | latin >> 6, 0x80 | (latin & 0x3F));
+            put_latin1_utf8(latin, out);
         }
     } else if (const char* m = mnemonic_of(code)) {
-        print(out, "[%s]", m);
+        put_format(out, "[%s]", m);
     } else if (tad::is_language(code)) {
-        print(out, "[lang 0x%04X]", code);
+        put_format(out, "[lang 0x%04X]", code);
     } else {
-        print(out, "[0x%04X]", code);
+        put_format(out, "[0x%04X]", code);
     }
 }
 
 void codes(const tad::Item& item, bool utf8, Writer& out) {
     const std::size_t n = item.words();
-    print(out, "%08zx  text, %zu code%s\n", item.offset, n, n == 1 ? "" : "s");
+    put_format(out, "%08zx  text, %zu code%s\n", item.offset, n, n == 1 ? "" : "s");
     for (std::size_t i = 0; i < n; i += kCodesPerLine) {
-        print(out, "%s%08zx  ", kIndent, item.offset + 2 * i);
+        put_format(out, "%s%08zx  ", kIndent, item.offset + 2 * i);
         for (std::size_t j = i; j < n && j < i + kCodesPerLine; j++)
             code_text(word_at(item.bytes + 2 * j), utf8, out);
-        print(out, "\n");
+        put_format(out, "\n");
     }
 }
 
@@ -78,48 +76,51 @@ void decoded(const tad::Item& item, bool utf8, Writer& out) {
     const unsigned char* b = item.body();
     const std::size_t n = item.body_size();
     if (item.id == 0xFFE1 && n >= 22) {
-        print(out, "%s", kIndent);
+        put_format(out, "%s", kIndent);
         rect(out, "view", b);
         rect(out, "  draw", b + 8);
-        print(out, "  units %d %d  language 0x%04X\n", s16(b + 16), s16(b + 18), word_at(b + 20));
+        put_format(out, "  units %d %d  language 0x%04X\n", s16(b + 16), s16(b + 18),
+                   word_at(b + 20));
         return;
     }
     if (!tad::has_fusen(item.id) || n < 2) return;
     const unsigned attr = b[0], subid = b[1];
-    print(out, "%sfusen attr 0x%02x subid 0x%02x\n", kIndent, attr, subid);
+    put_format(out, "%sfusen attr 0x%02x subid 0x%02x\n", kIndent, attr, subid);
     const unsigned char* w = b + 2;
     const std::size_t words = (n - 2) / 2;
     auto word_list = [&](const char* what, std::size_t from) {
-        print(out, "%s%s:", kIndent, what);
-        for (std::size_t i = from; i < words; i++) print(out, " %u", word_at(w + 2 * i));
-        print(out, "\n");
+        put_format(out, "%s%s:", kIndent, what);
+        for (std::size_t i = from; i < words; i++) put_format(out, " %u", word_at(w + 2 * i));
+        put_format(out, "\n");
     };
     if (item.id == 0xFFA0 && subid == 0) {
         word_list("page form", 0);
     } else if (item.id == 0xFFA0 && subid == 1) {
         word_list("margins", 0);
     } else if (item.id == 0xFFA1 && subid == 2 && words >= 6) {
-        print(out, "%stab stops (%u):", kIndent, word_at(w + 10));
-        for (std::size_t i = 6; i < words; i++) print(out, " %u", word_at(w + 2 * i));
-        print(out, "\n");
+        put_format(out, "%stab stops (%u):", kIndent, word_at(w + 10));
+        for (std::size_t i = 6; i < words; i++) put_format(out, " %u", word_at(w + 2 * i));
+        put_format(out, "\n");
     } else if (item.id == 0xFFA4 && attr == 0x11 && (subid == 8 || subid == 9)) {
-        print(out, "%skinsoku, not at line %s: ", kIndent, subid == 8 ? "start" : "end");
+        put_format(out, "%skinsoku, not at line %s: ", kIndent, subid == 8 ? "start" : "end");
         for (std::size_t i = 0; i < words; i++) code_text(word_at(w + 2 * i), utf8, out);
-        print(out, "\n");
+        put_format(out, "\n");
     }
 }
 
 void segment(const tad::Item& item, bool utf8, Writer& out) {
     const char* symbol = seg_symbol_name(static_cast<SCODE>(item.id & 0xFF));
-    print(out, "%08zx  segment 0x%04X %s", item.offset, item.id, symbol != nullptr ? symbol : "");
+    put_format(out, "%08zx  segment 0x%04X %s", item.offset, item.id,
+               symbol != nullptr ? symbol : "");
     if (item.header_size < (item.large ? 8u : 4u)) {
-        print(out, ", header cut short after %zu bytes\n", item.header_size);
+        put_format(out, ", header cut short after %zu bytes\n", item.header_size);
         return;
     }
-    print(out, ", %u bytes, %s header", item.length, item.large ? "large" : "standard");
-    if (item.truncated) print(out, ", only %zu present", item.body_size());
-    if (const char* preset = preset_of(item.bytes, item.size)) print(out, "  = SET %s", preset);
-    print(out, "\n");
+    put_format(out, ", %u bytes, %s header", item.length, item.large ? "large" : "standard");
+    if (item.truncated) put_format(out, ", only %zu present", item.body_size());
+    if (const char* preset = preset_of(item.bytes, item.size))
+        put_format(out, "  = SET %s", preset);
+    put_format(out, "\n");
     decoded(item, utf8, out);
     hex_body(item, out);
 }
@@ -127,8 +128,8 @@ void segment(const tad::Item& item, bool utf8, Writer& out) {
 } // namespace
 
 void list(const unsigned char* data, std::size_t size, bool utf8, Writer& out) {
-    print(out, "offset    item\n");
-    if (size == 0) print(out, "00000000  empty\n");
+    put_format(out, "offset    item\n");
+    if (size == 0) put_format(out, "00000000  empty\n");
     tad::Stream stream(data, size);
     tad::Item item;
     while (stream.next(item)) {
@@ -140,7 +141,7 @@ void list(const unsigned char* data, std::size_t size, bool utf8, Writer& out) {
             codes(item, utf8, out);
             break;
         case tad::Kind::odd_byte:
-            print(out, "%08zx  odd byte 0x%02x\n", item.offset, item.bytes[0]);
+            put_format(out, "%08zx  odd byte 0x%02x\n", item.offset, item.bytes[0]);
             break;
         }
     }

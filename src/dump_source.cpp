@@ -20,7 +20,7 @@ using tad::word_at;
 
 // A header row: the keyword in the id column, the value from position 34 on.
 void header_row(Writer& out, const char* keyword, const char* value) {
-    print(out, "%-33s%s\n", keyword, value);
+    put_format(out, "%-33s%s\n", keyword, value);
 }
 
 // Words as a number block; an odd last byte as a BYTE row, in a segment of its own when the
@@ -28,17 +28,17 @@ void header_row(Writer& out, const char* keyword, const char* value) {
 void words(Writer& out, const unsigned char* p, std::size_t n, bool in_segment) {
     const std::size_t count = n / 2;
     if (count > 0) {
-        print(out, "BEGIN ARRAY\n");
+        put_format(out, "BEGIN ARRAY\n");
         for (std::size_t i = 0; i < count; i++) {
-            print(out, "0x%04X%s", word_at(p + 2 * i),
-                  (i + 1) % kWordsPerLine == 0 || i + 1 == count ? "\n" : " ");
+            put_format(out, "0x%04X%s", word_at(p + 2 * i),
+                       (i + 1) % kWordsPerLine == 0 || i + 1 == count ? "\n" : " ");
         }
-        print(out, "END ARRAY\n");
+        put_format(out, "END ARRAY\n");
     }
     if (n % 2 != 0) {
-        if (!in_segment) print(out, "BEGIN SEGMENT\n");
-        print(out, "        BYTE      last byte      0x%02X\n", p[n - 1]);
-        if (!in_segment) print(out, "END SEGMENT\n");
+        if (!in_segment) put_format(out, "BEGIN SEGMENT\n");
+        put_format(out, "        BYTE      last byte      0x%02X\n", p[n - 1]);
+        if (!in_segment) put_format(out, "END SEGMENT\n");
     }
 }
 
@@ -52,19 +52,19 @@ bool header_rows_fit(const tad::Item& item) {
 void segment(Writer& out, const tad::Item& item) {
     const char* symbol = seg_symbol_name(static_cast<SCODE>(item.id & 0xFF));
     if (const char* preset = preset_of(item.bytes, item.size)) {
-        print(out, "// %08zx  preset %s\nSET %s\n", item.offset, preset, preset);
+        put_format(out, "// %08zx  preset %s\nSET %s\n", item.offset, preset, preset);
         return;
     }
     if (!header_rows_fit(item)) {
-        print(out, "// %08zx  segment 0x%04X%s%s: %s, written as raw words\n", item.offset, item.id,
-              symbol != nullptr ? " " : "", symbol != nullptr ? symbol : "",
-              item.truncated ? "cut short by the end of the file"
-                             : "a header that LEN: cannot give");
+        put_format(out, "// %08zx  segment 0x%04X%s%s: %s, written as raw words\n", item.offset,
+                   item.id, symbol != nullptr ? " " : "", symbol != nullptr ? symbol : "",
+                   item.truncated ? "cut short by the end of the file"
+                                  : "a header that LEN: cannot give");
         words(out, item.bytes, item.size, false);
         return;
     }
-    print(out, "// %08zx  segment 0x%04X, %u bytes\n", item.offset, item.id, item.length);
-    print(out, "BEGIN SEGMENT\n");
+    put_format(out, "// %08zx  segment 0x%04X, %u bytes\n", item.offset, item.id, item.length);
+    put_format(out, "BEGIN SEGMENT\n");
     char value[16];
     if (symbol != nullptr) {
         header_row(out, "ID:", symbol);
@@ -85,7 +85,7 @@ void segment(Writer& out, const tad::Item& item) {
         n -= 2;
     }
     words(out, body, n, true);
-    print(out, "END SEGMENT\n");
+    put_format(out, "END SEGMENT\n");
 }
 
 // One code as a text block item: a Shift_JIS character, a mnemonic, a reference, or a
@@ -103,7 +103,7 @@ std::size_t text_item(std::uint16_t code, char* out) {
 }
 
 void codes(Writer& out, const tad::Item& item) {
-    print(out, "// %08zx  text, %zu codes\nBEGIN TCODE\n", item.offset, item.words());
+    put_format(out, "// %08zx  text, %zu codes\nBEGIN TCODE\n", item.offset, item.words());
     char line[kTextLine + 16];
     std::size_t len = 0;
     for (std::size_t i = 0; i < item.words(); i++) {
@@ -118,7 +118,7 @@ void codes(Writer& out, const tad::Item& item) {
         out.put(line, len);
         out.put("\n", 1);
     }
-    print(out, "END TCODE\n");
+    put_format(out, "END TCODE\n");
 }
 
 } // namespace
@@ -131,9 +131,10 @@ void source(const unsigned char* data, std::size_t size, const char* name, Write
     for (; name[n] != '\0' && n + 1 < sizeof shown; n++)
         shown[n] = static_cast<unsigned char>(name[n]) < 0x20 ? '?' : name[n];
     shown[n] = '\0';
-    print(out, "// %s: %zu bytes of TAD, as a morvel source (written by taddump)\n", shown, size);
-    print(out, "//      1-8     9-18      19-33          34-\n");
-    print(out, "BEGIN TAD\n");
+    put_format(out, "// %s: %zu bytes of TAD, as a morvel source (written by taddump)\n", shown,
+               size);
+    put_format(out, "//      1-8     9-18      19-33          34-\n");
+    put_format(out, "BEGIN TAD\n");
     tad::Stream stream(data, size);
     tad::Item item;
     while (stream.next(item)) {
@@ -145,12 +146,12 @@ void source(const unsigned char* data, std::size_t size, const char* name, Write
             codes(out, item);
             break;
         case tad::Kind::odd_byte:
-            print(out, "// %08zx  odd last byte\n", item.offset);
+            put_format(out, "// %08zx  odd last byte\n", item.offset);
             words(out, item.bytes, 1, false);
             break;
         }
     }
-    print(out, "END TAD\n");
+    put_format(out, "END TAD\n");
 }
 
 } // namespace morvel::dump

@@ -16,11 +16,7 @@ void text(const unsigned char* data, std::size_t size, Writer& out) {
             if (int n = utf8_of_jis(code, ch); n > 0) {
                 out.put(ch, static_cast<std::size_t>(n));
             } else if (int latin = latin1_of_code(code); latin >= 0) {
-                if (latin < 0x80) {
-                    print(out, "%c", latin);
-                } else {
-                    print(out, "%c%c", 0xC0 | latin >> 6, 0x80 | (latin & 0x3F));
-                }
+                put_latin1_utf8(latin, out);
             } else if (code == 0x000A || code == 0x000C || code == 0x000D) {
                 out.put("\n", 1); // PAR, PAG, LIN
             } else if (code == 0x0009) {

@@ -27,16 +27,6 @@ FdOutput stdout_fd(1);
 Writer con(stdout_fd);
 bool utf8_console = false;
 
-void print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void print(const char* fmt, ...) {
-    char text[kPathMax + 128];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
-    if (n > 0) con.put(text, std::strlen(text));
-}
-
 // Everything on stderr follows what is already on stdout.
 void print_err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void print_err(const char* fmt, ...) {
@@ -52,18 +42,18 @@ void print_err_line(const JapaneseLine& line) {
 }
 
 void dsp_logo() {
-    print("  Morvel %s\n", ver);
+    put_format(con, "  Morvel %s\n", ver);
 }
 
 void print_hr() {
-    print(" *-------------------------------------------------------------\n");
+    put_format(con, " *-------------------------------------------------------------\n");
 }
 
 void print_usage() {
     dsp_logo();
-    print(" *----------------------------------------------------\n");
-    print("  morvel source.src dst.tad [option]\n");
-    print(" *----------------------------------------------------\n");
+    put_format(con, " *----------------------------------------------------\n");
+    put_format(con, "  morvel source.src dst.tad [option]\n");
+    put_format(con, " *----------------------------------------------------\n");
 }
 
 // True (after printing the usage text) when there is no argument or the first begins with a
@@ -196,12 +186,12 @@ int main(int argc, char** argv) {
     }
 
     if (r.err_cnt != 0) print_hr();
-    print(" src: %20s ,size=%8lld bytes\n", src.shown, static_cast<long long>(file_max1));
-    print(" dst: %20s ,size=%8lld bytes\n", dst.shown, static_cast<long long>(file_max2));
+    put_format(con, " src: %20s ,size=%8lld bytes\n", src.shown, static_cast<long long>(file_max1));
+    put_format(con, " dst: %20s ,size=%8lld bytes\n", dst.shown, static_cast<long long>(file_max2));
     if (r.err_cnt != 0) {
-        print(" err : %lld counts correct errors\n", static_cast<long long>(r.err_cnt));
+        put_format(con, " err : %lld counts correct errors\n", static_cast<long long>(r.err_cnt));
     } else {
-        print(" assemble success ! \n");
+        put_format(con, " assemble success ! \n");
     }
     con.flush();
     return r.err_cnt != 0 ? kExitSourceErrors : kExitSuccess;

@@ -7,11 +7,16 @@
 
 namespace morvel {
 
-namespace number_detail {
-
+// The character classes of the number syntax: white space (9 to 13 and 32) and the decimal
+// digits.
 constexpr bool is_space(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+constexpr bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+namespace number_detail {
 
 // Value of each byte as a digit, 99 for bytes that are none.
 struct DigitTable {

@@ -1,5 +1,4 @@
 #include <cstdarg>
-#include <cstdio>
 
 #include "asm.h"
 
@@ -15,27 +14,17 @@ void Asm::init() {
     err_cnt = 0;
 }
 
-namespace {
-void vsay(Writer& con, const char* fmt, va_list ap) {
-    char text[512];
-    int n = std::vsnprintf(text, sizeof text, fmt, ap);
-    if (n < 0) return;
-    con.put(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n)
-                                                            : sizeof text - 1);
-}
-} // namespace
-
 void Asm::say(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    vsay(con, fmt, ap);
+    put_vformat(con, fmt, ap);
     va_end(ap);
 }
 
 void Asm::error(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    vsay(con, fmt, ap);
+    put_vformat(con, fmt, ap);
     va_end(ap);
     err_cnt++;
 }

@@ -1,6 +1,7 @@
 // The value types of data rows: their names in the type column, codes and widths.
 #pragma once
 
+#include <iterator>
 #include <string>
 
 #include "types.h"
@@ -33,12 +34,19 @@ constexpr bool names_fill_the_column() {
 }
 static_assert(names_fill_the_column());
 
+// The codes are the rows' positions, so a code finds its row directly.
+constexpr bool codes_are_positions() {
+    for (int i = 0; i < static_cast<int>(std::size(kValueTypes)); i++) {
+        if (kValueTypes[i].code != i) return false;
+    }
+    return true;
+}
+static_assert(codes_are_positions());
+
 // Bytes written for a type code; 0 for the unknown type.
 constexpr int type_width(DBYTE code) {
-    for (const ValueType& t : kValueTypes) {
-        if (t.code == code) return t.width;
-    }
-    return 0;
+    return code >= 0 && code < static_cast<DBYTE>(std::size(kValueTypes)) ? kValueTypes[code].width
+                                                                          : 0;
 }
 
 } // namespace morvel

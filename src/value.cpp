@@ -19,10 +19,6 @@ constexpr DrawingMode kDrawingModes[] = {
     {"OR", 2},    {"ANDN", 7}, {"AND", 3}, {"CPYN", 4},
 };
 
-constexpr bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 } // namespace
 
 void Asm::decode_value() {

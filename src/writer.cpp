@@ -1,5 +1,6 @@
 #include "writer.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace morvel {
@@ -27,6 +28,21 @@ bool Writer::flush() {
     emit(buf_, len_);
     len_ = 0;
     return error_ == 0;
+}
+
+void put_vformat(Writer& out, const char* fmt, va_list ap) {
+    char text[8192];
+    const int n = std::vsnprintf(text, sizeof text, fmt, ap);
+    if (n <= 0) return;
+    out.put(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n)
+                                                            : sizeof text - 1);
+}
+
+void put_format(Writer& out, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    put_vformat(out, fmt, ap);
+    va_end(ap);
 }
 
 } // namespace morvel

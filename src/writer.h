@@ -1,6 +1,7 @@
 // Buffered byte writer with a sticky failure.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,5 +46,10 @@ class Writer {
     int error_ = 0;
     unsigned char buf_[kSize];
 };
+
+// Formats like printf and appends the text to out. The text is cut at 8 KiB, room for the
+// longest path with its message.
+void put_format(Writer& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void put_vformat(Writer& out, const char* fmt, va_list ap);
 
 } // namespace morvel
