@@ -19,7 +19,7 @@
 #include <random>
 #include <string>
 
-#include "sjis.h"
+#include "src/sjis.h"
 
 namespace {
 

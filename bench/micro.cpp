@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "asm.h"
-#include "number.h"
-#include "reader.h"
-#include "run.h"
-#include "stream.h"
-#include "writer.h"
+#include "src/asm.h"
+#include "src/number.h"
+#include "src/reader.h"
+#include "src/run.h"
+#include "src/stream.h"
+#include "src/writer.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "console_parse.h"
-#include "run.h"
-#include "stream.h"
-#include "writer.h"
+#include "src/run.h"
+#include "src/stream.h"
+#include "src/writer.h"
+#include "tests/support/console_parse.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dump.h"
-#include "run.h"
-#include "stream.h"
-#include "writer.h"
+#include "src/run.h"
+#include "src/stream.h"
+#include "src/writer.h"
+#include "tad/views.h"
 
 namespace {
 

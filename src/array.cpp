@@ -1,6 +1,6 @@
 // Number blocks: every blank-separated token with a digit in it becomes one 16-bit word.
-#include "asm.h"
-#include "number.h"
+#include "src/asm.h"
+#include "src/number.h"
 
 namespace morvel {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "reader.h"
-#include "types.h"
-#include "writer.h"
+#include "src/reader.h"
+#include "src/types.h"
+#include "src/writer.h"
 
 namespace morvel {
 

@@ -1,5 +1,5 @@
 // The main loop: what each source line is, in a fixed order of tests.
-#include "asm.h"
+#include "src/asm.h"
 
 namespace morvel {
 

@@ -1,5 +1,5 @@
 // Segment headers and fusen words, written once their pair of header rows is complete.
-#include "asm.h"
+#include "src/asm.h"
 
 namespace morvel {
 

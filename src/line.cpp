@@ -1,7 +1,7 @@
 // Source lines: reading, the skip rules, tabs and the fixed columns.
 #include <cstring>
 
-#include "asm.h"
+#include "src/asm.h"
 
 namespace morvel {
 

@@ -8,12 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console.h"
-#include "messages.h"
-#include "path.h"
-#include "run.h"
-#include "stream.h"
-#include "writer.h"
+#include "src/messages.h"
+#include "src/path.h"
+#include "src/run.h"
+#include "src/stream.h"
+#include "src/writer.h"
+#include "sys/console.h"
+#include "sys/fd_stream.h"
 
 using namespace morvel;
 

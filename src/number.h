@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "types.h"
+#include "src/types.h"
 
 namespace morvel {
 

@@ -1,5 +1,5 @@
 // The counting writer of segment content, and the length check at END SEGMENT.
-#include "asm.h"
+#include "src/asm.h"
 
 namespace morvel {
 

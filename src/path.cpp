@@ -1,8 +1,8 @@
-#include "path.h"
+#include "src/path.h"
 
 #include <cstring>
 
-#include "sjis.h"
+#include "src/sjis.h"
 
 namespace morvel {
 

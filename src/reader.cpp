@@ -1,4 +1,4 @@
-#include "reader.h"
+#include "src/reader.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "stream.h"
+#include "src/stream.h"
 
 namespace morvel {
 

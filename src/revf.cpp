@@ -1,6 +1,6 @@
-#include "revf.h"
+#include "src/revf.h"
 
-#include "asm.h"
+#include "src/asm.h"
 
 namespace morvel {
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "types.h"
+#include "src/types.h"
 
 namespace morvel {
 

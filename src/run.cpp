@@ -1,6 +1,6 @@
-#include "run.h"
+#include "src/run.h"
 
-#include "asm.h"
+#include "src/asm.h"
 
 namespace morvel {
 

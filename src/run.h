@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "stream.h"
-#include "writer.h"
+#include "src/stream.h"
+#include "src/writer.h"
 
 namespace morvel {
 

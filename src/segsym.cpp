@@ -1,7 +1,7 @@
-#include "segsym.h"
+#include "src/segsym.h"
 
-#include "asm.h"
-#include "number.h"
+#include "src/asm.h"
+#include "src/number.h"
 
 namespace morvel {
 

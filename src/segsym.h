@@ -1,7 +1,7 @@
 // The segment identifier symbols of ID: rows.
 #pragma once
 
-#include "types.h"
+#include "src/types.h"
 
 namespace morvel {
 

@@ -1,4 +1,4 @@
-#include "sptable.h"
+#include "src/sptable.h"
 
 #include <cstring>
 

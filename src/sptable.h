@@ -2,7 +2,7 @@
 // codes.
 #pragma once
 
-#include "types.h"
+#include "src/types.h"
 
 namespace morvel {
 

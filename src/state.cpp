@@ -1,6 +1,6 @@
 #include <cstdarg>
 
-#include "asm.h"
+#include "src/asm.h"
 
 namespace morvel {
 

@@ -1,35 +1,9 @@
-#include "stream.h"
+#include "src/stream.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace morvel {
-
-long FdInput::read(unsigned char* p, std::size_t n) {
-    for (;;) {
-        ssize_t got = ::read(fd_, p, n);
-        if (got >= 0) return static_cast<long>(got);
-        if (errno == EINTR) continue;
-        error_ = errno;
-        return -1;
-    }
-}
-
-bool FdOutput::write(const unsigned char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t put = ::write(fd_, p, n);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            error_ = errno;
-            return false;
-        }
-        p += put;
-        n -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
 
 long MemoryInput::read(unsigned char* p, std::size_t n) {
     std::size_t k = std::min(n, left_);

@@ -1,4 +1,5 @@
-// Byte sources and sinks the assembler is given: files, or memory for tests and the fuzzer.
+// Byte sources and sinks the assembler is given; memory ones for tests and the fuzzer (file
+// descriptors are in sys/fd_stream.h).
 #pragma once
 
 #include <cstddef>
@@ -27,24 +28,6 @@ class Output {
 
   protected:
     int error_ = 0;
-};
-
-class FdInput final : public Input {
-  public:
-    explicit FdInput(int fd) : fd_(fd) {}
-    long read(unsigned char* p, std::size_t n) override;
-
-  private:
-    int fd_;
-};
-
-class FdOutput final : public Output {
-  public:
-    explicit FdOutput(int fd) : fd_(fd) {}
-    bool write(const unsigned char* p, std::size_t n) override;
-
-  private:
-    int fd_;
 };
 
 class MemoryInput final : public Input {

@@ -2,11 +2,11 @@
 // become 16-bit TRON codes.
 #include <cstring>
 
-#include "asm.h"
-#include "number.h"
-#include "sjis.h"
-#include "sptable.h"
-#include "tcode.h"
+#include "src/asm.h"
+#include "src/number.h"
+#include "src/sjis.h"
+#include "src/sptable.h"
+#include "src/tcode.h"
 
 namespace morvel {
 

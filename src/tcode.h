@@ -1,7 +1,7 @@
 // The control mnemonics of text blocks.
 #pragma once
 
-#include "types.h"
+#include "src/types.h"
 
 namespace morvel {
 

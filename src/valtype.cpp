@@ -1,8 +1,8 @@
-#include "valtype.h"
+#include "src/valtype.h"
 
 #include <cstring>
 
-#include "asm.h"
+#include "src/asm.h"
 
 namespace morvel {
 

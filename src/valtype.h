@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "types.h"
+#include "src/types.h"
 
 namespace morvel {
 

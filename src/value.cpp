@@ -1,9 +1,9 @@
 // Reading the value column: numbers, drawing modes, bracket lists and identifier symbols.
 #include <cstring>
 
-#include "asm.h"
-#include "number.h"
-#include "valtype.h"
+#include "src/asm.h"
+#include "src/number.h"
+#include "src/valtype.h"
 
 namespace morvel {
 

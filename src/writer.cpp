@@ -1,4 +1,4 @@
-#include "writer.h"
+#include "src/writer.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "stream.h"
+#include "src/stream.h"
 
 namespace morvel {
 

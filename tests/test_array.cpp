@@ -1,7 +1,7 @@
 // Number blocks: tokens with a digit become 16-bit words.
 #include <gtest/gtest.h>
 
-#include "harness.h"
+#include "tests/support/harness.h"
 
 TEST(NumberBlock, Tokens) {
     struct Case {

@@ -1,7 +1,7 @@
 // The order of tests on each line: directives, blocks, headers, data rows.
 #include <gtest/gtest.h>
 
-#include "harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "dump.h"
-#include "harness.h"
-#include "oracle.h"
-#include "stream.h"
-#include "writer.h"
+#include "src/stream.h"
+#include "src/writer.h"
+#include "tad/views.h"
+#include "tests/support/harness.h"
+#include "tests/support/oracle.h"
 
 namespace {
 

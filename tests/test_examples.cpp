@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "expect.h"
-#include "harness.h"
+#include "tests/support/expect.h"
+#include "tests/support/harness.h"
 
 namespace {
 std::string example(const std::string& name) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "asm.h"
-#include "reader.h"
-#include "stream.h"
+#include "src/asm.h"
+#include "src/reader.h"
+#include "src/stream.h"
 
 using namespace morvel;
 using namespace std::string_literals;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "path.h"
+#include "src/path.h"
 
 using namespace morvel;
 

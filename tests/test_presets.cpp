@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "expect.h"
-#include "harness.h"
+#include "tests/support/expect.h"
+#include "tests/support/harness.h"
 
 TEST(Preset, EveryTemplate) {
     const std::size_t sizes[] = {10, 10, 10, 28, 4, 18, 14, 40, 28, 40, 8, 8};

@@ -1,7 +1,7 @@
 // Segment headers, fusen words, identifier symbols and the length check at END SEGMENT.
 #include <gtest/gtest.h>
 
-#include "harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <set>
 
-#include "harness.h"
-#include "oracle.h"
-#include "sptable.h"
+#include "src/sptable.h"
+#include "tests/support/harness.h"
+#include "tests/support/oracle.h"
 
 using namespace morvel;
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <random>
 
-#include "cli.h"
-#include "console_parse.h"
+#include "tests/support/cli.h"
+#include "tests/support/console_parse.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <random>
 #include <sstream>
 
-#include "dump.h"
-#include "expect.h"
-#include "harness.h"
-#include "stream.h"
-#include "writer.h"
+#include "src/stream.h"
+#include "src/writer.h"
+#include "tad/views.h"
+#include "tests/support/expect.h"
+#include "tests/support/harness.h"
 
 using namespace morvel;
 

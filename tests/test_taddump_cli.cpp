@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "cli.h"
+#include "tests/support/cli.h"
 
 namespace {
 

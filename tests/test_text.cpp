@@ -1,10 +1,10 @@
 // Text blocks: Shift_JIS conversion, hexadecimal codes, mnemonics, references and messages.
 #include <gtest/gtest.h>
 
-#include "expect.h"
-#include "harness.h"
-#include "oracle.h"
-#include "sjis.h"
+#include "src/sjis.h"
+#include "tests/support/expect.h"
+#include "tests/support/harness.h"
+#include "tests/support/oracle.h"
 
 using namespace morvel;
 

@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "harness.h"
-#include "number.h"
+#include "src/number.h"
+#include "tests/support/harness.h"
 
 namespace {
 

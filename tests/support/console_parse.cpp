@@ -1,4 +1,4 @@
-#include "console_parse.h"
+#include "tests/support/console_parse.h"
 
 #include <cstring>
 

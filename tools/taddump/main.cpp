@@ -7,10 +7,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console.h"
-#include "dump.h"
-#include "stream.h"
-#include "writer.h"
+#include "src/stream.h"
+#include "src/writer.h"
+#include "sys/console.h"
+#include "sys/fd_stream.h"
+#include "tad/views.h"
 
 using namespace morvel;
 

@@ -1,4 +1,4 @@
-#include "tad.h"
+#include "tad/stream.h"
 
 namespace morvel::tad {
 

@@ -1,4 +1,4 @@
-#include "console.h"
+#include "sys/console.h"
 
 #include <clocale>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The plain text of a TAD stream, in UTF-8.
-#include "dump.h"
-#include "tad.h"
+#include "tad/stream.h"
+#include "tad/views.h"
 
 namespace morvel::dump {
 

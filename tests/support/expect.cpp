@@ -1,6 +1,6 @@
-#include "expect.h"
+#include "tests/support/expect.h"
 
-#include "oracle.h"
+#include "tests/support/oracle.h"
 
 std::string le16(unsigned w) {
     return {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8 & 0xFF)};

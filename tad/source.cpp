@@ -3,11 +3,11 @@
 // blocks, and whatever makes no well-formed item as raw words.
 #include <cstring>
 
-#include "dump.h"
-#include "segsym.h"
-#include "sjis.h"
-#include "tad.h"
-#include "types.h"
+#include "src/segsym.h"
+#include "src/sjis.h"
+#include "src/types.h"
+#include "tad/stream.h"
+#include "tad/views.h"
 
 namespace morvel::dump {
 

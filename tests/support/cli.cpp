@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "tests/support/cli.h"
 
 #include <cstdio>
 #include <cstdlib>

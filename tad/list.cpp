@@ -1,10 +1,10 @@
 // The listing of a TAD stream: one line per item, with its offset.
 #include <cstring>
 
-#include "dump.h"
-#include "segsym.h"
-#include "sjis.h"
-#include "tad.h"
+#include "src/segsym.h"
+#include "src/sjis.h"
+#include "tad/stream.h"
+#include "tad/views.h"
 
 namespace morvel::dump {
 

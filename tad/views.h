@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "writer.h"
+#include "src/writer.h"
 
 namespace morvel::dump {
 

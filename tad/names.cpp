@@ -1,15 +1,15 @@
 // What the views of a TAD stream share: names from the assembler's tables, and characters.
-#include "dump.h"
+#include "tad/views.h"
 
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
 
-#include "revf.h"
-#include "sjis.h"
-#include "sptable.h"
-#include "tad.h"
-#include "tcode.h"
+#include "src/revf.h"
+#include "src/sjis.h"
+#include "src/sptable.h"
+#include "src/tcode.h"
+#include "tad/stream.h"
 
 namespace morvel::dump {
 

@@ -1,10 +1,10 @@
-#include "harness.h"
+#include "tests/support/harness.h"
 
 #include <cstdio>
 
-#include "run.h"
-#include "stream.h"
-#include "writer.h"
+#include "src/run.h"
+#include "src/stream.h"
+#include "src/writer.h"
 
 Assembled assemble_text(const std::string& source) {
     morvel::MemoryInput in(source);
