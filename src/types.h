@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "src/tad_format.h"
+
 namespace morvel {
 
 // Every integer field is named by its width.
@@ -26,21 +28,11 @@ using UQBYTE = std::uint32_t;
 using ULONG = std::uint32_t;
 using COLORVAL = std::uint32_t;
 
-// Output is little-endian whatever the host: bytes are stored one by one.
-inline void store_le16(BYTE* p, std::uint16_t v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-}
-inline void store_le32(BYTE* p, std::uint32_t v) {
-    store_le16(p, static_cast<std::uint16_t>(v));
-    store_le16(p + 2, static_cast<std::uint16_t>(v >> 16));
-}
-inline std::uint16_t load_le16(const BYTE* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-inline std::uint32_t load_le32(const BYTE* p) {
-    return load_le16(p) | static_cast<std::uint32_t>(load_le16(p + 2)) << 16;
-}
+// Multi-byte values are stored little-endian (the TAD format's word helpers).
+using tad_format::load_le16;
+using tad_format::load_le32;
+using tad_format::store_le16;
+using tad_format::store_le32;
 
 struct POINT {
     DBYTE h;
@@ -79,10 +71,12 @@ struct PANVAL {
 };
 
 // A segment header: the standard form (segment_id, tron_esc, 16-bit length) or the large form,
-// whose length word 0xFFFF announces the 32-bit ext_length that follows.
+// whose length word announces the 32-bit ext_length that follows.
 struct TADSEG {
-    static constexpr SCODE tron_esc = 0xFF;
-    BYTE bytes[8];
+    static constexpr SCODE tron_esc = tad_format::kTronEscape;
+    static constexpr QBYTE standard_size = static_cast<QBYTE>(tad_format::kShortHeaderSize);
+    static constexpr QBYTE large_size = static_cast<QBYTE>(tad_format::kLongHeaderSize);
+    BYTE bytes[large_size];
 
     void set_standard(SCODE segment_id, std::uint16_t length) {
         bytes[0] = segment_id;
@@ -90,8 +84,8 @@ struct TADSEG {
         store_le16(bytes + 2, length);
     }
     void set_large(SCODE segment_id, QBYTE ext_length) {
-        set_standard(segment_id, 0xFFFF);
-        store_le32(bytes + 4, static_cast<std::uint32_t>(ext_length));
+        set_standard(segment_id, tad_format::kLongLength);
+        store_le32(bytes + standard_size, static_cast<std::uint32_t>(ext_length));
     }
 };
 
@@ -116,6 +110,8 @@ constexpr Column kIdColumn{0, 8};
 constexpr Column kTypeColumn{8, 10};
 constexpr Column kNameColumn{18, 15};
 constexpr Column kValueColumn{33, 47};
+// Numbers a bracket list of a POINT or RECT row keeps; further numbers are read and dropped.
+constexpr int kBracketMax = 10;
 // The name of a SET line (SET_F view) begins after "SET" and one separator.
 constexpr int kSetNameOffset = 4;
 

@@ -3,8 +3,11 @@
 // blocks, and whatever makes no well-formed item as raw words.
 #include <cstring>
 
+#include "src/revf.h"
 #include "src/segsym.h"
 #include "src/sjis.h"
+#include "src/sptable.h"
+#include "src/tcode.h"
 #include "src/types.h"
 #include "tad/stream.h"
 #include "tad/views.h"
@@ -16,7 +19,7 @@ namespace {
 constexpr int kWordsPerLine = 8;
 constexpr std::size_t kTextLine = 72; // bytes of a text block line before it is broken
 
-using tad::word_at;
+using tad_format::load_le16;
 
 // A header row: the keyword in the id column, the value from position 34 on.
 void header_row(Writer& out, const char* keyword, const char* value) {
@@ -30,7 +33,7 @@ void words(Writer& out, const unsigned char* p, std::size_t n, bool in_segment) 
     if (count > 0) {
         put_format(out, "BEGIN ARRAY\n");
         for (std::size_t i = 0; i < count; i++) {
-            put_format(out, "0x%04X%s", word_at(p + 2 * i),
+            put_format(out, "0x%04X%s", load_le16(p + 2 * i),
                        (i + 1) % kWordsPerLine == 0 || i + 1 == count ? "\n" : " ");
         }
         put_format(out, "END ARRAY\n");
@@ -46,7 +49,8 @@ void words(Writer& out, const unsigned char* p, std::size_t n, bool in_segment) 
 // to 65534, a large one from 65535 to 2^31 - 1.
 bool header_rows_fit(const tad::Item& item) {
     if (item.truncated) return false;
-    return item.large ? item.length >= 0xFFFF && item.length <= 0x7FFFFFFF : item.length < 0xFFFF;
+    return item.large ? item.length >= tad_format::kLongLength && item.length <= 0x7FFFFFFF
+                      : item.length < tad_format::kLongLength;
 }
 
 void segment(Writer& out, const tad::Item& item) {
@@ -107,7 +111,7 @@ void codes(Writer& out, const tad::Item& item) {
     char line[kTextLine + 16];
     std::size_t len = 0;
     for (std::size_t i = 0; i < item.words(); i++) {
-        len += text_item(word_at(item.bytes + 2 * i), line + len);
+        len += text_item(load_le16(item.bytes + 2 * i), line + len);
         if (len >= kTextLine) {
             out.put(line, len);
             out.put("\n", 1);

@@ -14,20 +14,21 @@ bool Stream::next(Item& item) {
     } else if (is_segment_id(word_at(pos_))) {
         item.kind = Kind::segment;
         item.id = word_at(pos_);
-        if (left < 4) {
+        using namespace tad_format;
+        if (left < kShortHeaderSize) {
             item.header_size = left;
             item.truncated = true;
         } else if (word_at(pos_ + 2) != kLongLength) {
-            item.header_size = 4;
+            item.header_size = kShortHeaderSize;
             item.length = word_at(pos_ + 2);
-        } else if (left < 8) {
+        } else if (left < kLongHeaderSize) {
             item.large = true;
             item.header_size = left;
             item.truncated = true;
         } else {
             item.large = true;
-            item.header_size = 8;
-            item.length = word_at(pos_ + 4) | static_cast<std::uint32_t>(word_at(pos_ + 6)) << 16;
+            item.header_size = kLongHeaderSize;
+            item.length = load_le32(data_ + pos_ + kShortHeaderSize);
         }
         std::size_t body = left - item.header_size;
         if (!item.truncated && item.length > body) item.truncated = true;

@@ -4,27 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/tad_format.h"
+
 namespace morvel::tad {
 
-constexpr std::uint16_t kFirstSegmentId = 0xFF80;
-constexpr std::uint16_t kLastSegmentId = 0xFFFE;
-constexpr std::uint16_t kLongLength = 0xFFFF; // length word announcing a 32-bit length
+using tad_format::has_fusen;
+using tad_format::is_language;
+using tad_format::load_le16;
 
-// The little-endian word at p.
-inline std::uint16_t word_at(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+// The last word read as a segment identifier: 0xFFFF is read as a character code.
+constexpr std::uint16_t kLastSegmentId = 0xFFFE;
 
 inline bool is_segment_id(std::uint16_t w) {
-    return w >= kFirstSegmentId && w <= kLastSegmentId;
-}
-inline bool is_language(std::uint16_t w) {
-    return (w & 0xFF00) == 0xFE00;
-}
-// Text annotation (0xFFA0 to 0xFFAF) and figure (0xFFB0 to 0xFFBF) segments open their body
-// with a fusen word.
-inline bool has_fusen(std::uint16_t id) {
-    return id >= 0xFFA0 && id <= 0xFFBF;
+    return w >= tad_format::kSegmentThreshold && w <= kLastSegmentId;
 }
 
 enum class Kind {
@@ -40,10 +32,15 @@ struct Item {
 
     // Segments only.
     std::uint16_t id = 0;
-    bool large = false;          // 0xFFFF length word and a 32-bit length
+    bool large = false;          // the long-length escape and a 32-bit length
     std::uint32_t length = 0;    // the declared length (0 when the header is cut short)
-    std::size_t header_size = 0; // 4 or 8; less when the data ends inside the header
+    std::size_t header_size = 0; // short or long header size; less when the data ends inside it
     bool truncated = false;      // the data ends before the header or the body does
+
+    // The data ends inside the header itself.
+    bool header_cut() const {
+        return header_size < (large ? tad_format::kLongHeaderSize : tad_format::kShortHeaderSize);
+    }
 
     const unsigned char* bytes = nullptr; // the item's bytes within the data
     const unsigned char* body() const { return bytes + header_size; }
@@ -59,7 +56,7 @@ class Stream {
     bool next(Item& item);
 
   private:
-    std::uint16_t word_at(std::size_t pos) const { return tad::word_at(data_ + pos); }
+    std::uint16_t word_at(std::size_t pos) const { return load_le16(data_ + pos); }
     const unsigned char* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
