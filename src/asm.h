@@ -4,6 +4,7 @@
 // messages to its console Writer. It allocates nothing: every buffer is a fixed member.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -53,16 +54,16 @@ struct Asm {
     // The value of the current row.
     DBYTE type_code = 0;
     PANVAL value{};
-    QBYTE ans[10]{};
-    char num[80]{};
+    QBYTE ans[kBracketMax]{};
+    char num[kValueColumn.width + 1]{}; // one run of digits of the value column
 
     // The current line, its text length (up to the first NUL) and its column copies.
     BUFFER buf{};
     int buf_len = 0;
-    char vid[9]{};
-    char vtype[11]{};
-    char vname[16]{};
-    char vvalue[48]{};
+    char vid[kIdColumn.width + 1]{};
+    char vtype[kTypeColumn.width + 1]{};
+    char vname[kNameColumn.width + 1]{};
+    char vvalue[kValueColumn.width + 1]{};
 
     Reader& fp;  // the source
     Writer& fp2; // the TAD output
@@ -121,9 +122,12 @@ struct Asm {
     // Preset segments.
     void write_rev_fusen(const char* symbol);
 
-    // Console: say() prints; error() prints a message and counts it.
+    // Console: say() prints; error() prints a message about a source line and counts it: "err",
+    // the line number in five digits, a colon, then the text (auto_error() begins with "auto").
     void say(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    void error(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    void error(std::int64_t line, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+    void auto_error(std::int64_t line, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+    void line_message(const char* kind, std::int64_t line, const char* fmt, va_list ap);
 };
 
 // The 16-bit words of one text or number line, collected in order and handed to pwrite in one

@@ -1,32 +1,10 @@
 // The main loop: what each source line is, in a fixed order of tests.
 #include "src/asm.h"
+#include "src/keywords.h"
 
 namespace morvel {
 
 namespace {
-
-// Directive keywords in the order they are tested; honoured in every context.
-enum Directive {
-    kBeginTad,
-    kEndTad,
-    kData,
-    kBeginTcode,
-    kEndTcode,
-    kBeginArray,
-    kEndArray,
-    kBeginSegment,
-    kEndSegment,
-    kSet,
-    kDirectiveCount
-};
-constexpr std::string_view kDirectiveKeywords[kDirectiveCount] = {
-    "BEGIN TAD",   "END TAD",   "DATA:",         "BEGIN TCODE", "END TCODE",
-    "BEGIN ARRAY", "END ARRAY", "BEGIN SEGMENT", "END SEGMENT", "SET",
-};
-
-// Header keywords, tested after the directives on lines outside text and number blocks.
-enum Header { kId, kLen, kSubid, kAttr, kHeaderCount };
-constexpr std::string_view kHeaderKeywords[kHeaderCount] = {"ID:", "LEN:", "SUBID:", "ATTR:"};
 
 // The first characters that can begin one of the keywords, in either case: most lines (data
 // rows, text, numbers) are told apart by their first byte alone.
@@ -69,14 +47,13 @@ int Asm::_decode() {
     if (check_line(buf.b) == 0) return 1;
     unique_line(buf.b);
 
-    const long long ln = line_no;
     switch (match_keyword(buf.b, kDirectiveKeywords, kDirectiveStart)) {
     case kBeginTad:
-        if (tad_on == 1) error("err %05lld:not end tad?", ln);
+        if (tad_on == 1) error(line_no, "not end tad?");
         tad_on = 1;
         return 1;
     case kEndTad:
-        if (tad_on == 0) error("err %05lld:not start tad?", ln);
+        if (tad_on == 0) error(line_no, "not start tad?");
         tad_on = 0;
         return 1;
     case kData:
@@ -95,14 +72,14 @@ int Asm::_decode() {
         array_on = 0;
         return 1;
     case kBeginSegment:
-        if (seg_on == 1) error("err %05lld:not end segment?", ln);
+        if (seg_on == 1) error(line_no, "not end segment?");
         seg_on = 1;
         write_seg = write_fusen = 0;
         auto_op = 0;
         auto_count = 0;
         return 1;
     case kEndSegment:
-        if (seg_on == 0) error("err %05lld:not start segment?\n", ln);
+        if (seg_on == 0) error(line_no, "not start segment?\n");
         seg_on = data_on = write_seg = write_fusen = 0;
         check_length();
         return 1;
@@ -110,7 +87,7 @@ int Asm::_decode() {
         // The name starts at position 5; position 4 is a separator nobody looks at.
         const char* name = buf.b + (buf_len < kSetNameOffset ? buf_len : kSetNameOffset);
         if (seg_on == 1) {
-            error("err %05lld: in a segment , mis set %s\n", ln, name);
+            error(line_no, " in a segment , mis set %s\n", name);
         } else {
             write_rev_fusen(name);
         }

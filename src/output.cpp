@@ -12,20 +12,19 @@ void Asm::writeS(QBYTE size) {
 }
 
 void Asm::writeF() {
-    const BYTE word[2] = {fusen.attr, fusen.subid};
-    pwrite(word, 2);
+    const BYTE word[tad_format::kFusenSize] = {fusen.attr, fusen.subid};
+    pwrite(word, sizeof word);
 }
 
 void Asm::check_length() {
     if (auto_op != 1) return;
     if (auto_given != auto_count) {
-        const auto line = static_cast<long long>(auto_line);
         const auto count = static_cast<long long>(auto_count);
         if (auto_given != 0) {
-            error("err %05lld:given LEN:%10d? ", line, auto_given);
+            error(auto_line, "given LEN:%10d? ", auto_given);
             say("correct LEN:%10lld\n", count);
         } else {
-            error("auto %05lld: LEN:%10lld\n", line, count);
+            auto_error(auto_line, " LEN:%10lld\n", count);
         }
     }
     auto_op = 0;

@@ -1,5 +1,7 @@
 #include "src/revf.h"
 
+#include <cstring>
+
 #include "src/asm.h"
 
 namespace morvel {
@@ -24,6 +26,12 @@ const Preset* preset_by_number(int number) {
     for (const Preset& p : kPresets) {
         if (p.number == number) return &p;
     }
+    return nullptr;
+}
+
+const char* preset_of(const BYTE* bytes, std::size_t size) {
+    for (const Preset& p : kPresets)
+        if (p.size == size && std::memcmp(p.form, bytes, size) == 0) return p.name;
     return nullptr;
 }
 

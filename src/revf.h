@@ -84,5 +84,7 @@ inline constexpr Preset kPresets[] = {
 int get_rev_fusen(const char* s);
 // The preset of a number from get_rev_fusen, or nullptr for 0.
 const Preset* preset_by_number(int number);
+// The name of the preset whose template the bytes are, or nullptr.
+const char* preset_of(const BYTE* bytes, std::size_t size);
 
 } // namespace morvel

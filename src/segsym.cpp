@@ -12,7 +12,7 @@ void Asm::replace_seg_id() {
             return;
         }
     }
-    error("err %05lld:not found segment id symbol?\n", static_cast<long long>(line_no));
+    error(line_no, "not found segment id symbol?\n");
     value.set_w_byte(static_cast<BYTE>(read_number(vvalue)));
 }
 

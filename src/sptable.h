@@ -117,6 +117,15 @@ inline constexpr SP_TABLE spt[99] = {
     {"&#255;", "&yuml;", 0xAB73},   // ÿ
 };
 
+// The row of the table that a code stands for (the first row with that code), or -1 when the code
+// is no row's code. The table has no row for the code 0.
+int reference_row(TCODE code);
+// The reference for a code of the table: its named form where the row has one, else its decimal
+// form; nullptr for any other code.
+const char* reference_of(TCODE code);
+// The Latin-1 character that a code of the table stands for, or -1.
+int latin1_of_code(TCODE code);
+
 // Looks the token symbol up: the chosen column (decimal when symbol begins with "&#", else named)
 // must match the beginning of symbol, semicolon included and letter case significant. Sets *tc
 // to the row's code; returns 1 when a row matches and its code is not 0, else 0.

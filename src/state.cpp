@@ -21,12 +21,24 @@ void Asm::say(const char* fmt, ...) {
     va_end(ap);
 }
 
-void Asm::error(const char* fmt, ...) {
+void Asm::line_message(const char* kind, std::int64_t line, const char* fmt, va_list ap) {
+    put_format(con, "%s %05lld:", kind, static_cast<long long>(line));
+    put_vformat(con, fmt, ap);
+    err_cnt++;
+}
+
+void Asm::error(std::int64_t line, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    put_vformat(con, fmt, ap);
+    line_message("err", line, fmt, ap);
     va_end(ap);
-    err_cnt++;
+}
+
+void Asm::auto_error(std::int64_t line, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    line_message("auto", line, fmt, ap);
+    va_end(ap);
 }
 
 } // namespace morvel

@@ -68,8 +68,7 @@ DBYTE Asm::decode_tcode_symbol(int sta, int* next, TCODE* val) {
     }
     if (hit_sp_table(symbol, val) == 1) return 1;
     if (stored > 0 && symbol[0] != '\n' && last_err_line_no != line_no) {
-        error("err %05lld:no support character symbol? %s\n", static_cast<long long>(line_no),
-              symbol);
+        error(line_no, "no support character symbol? %s\n", symbol);
         last_err_line_no = line_no;
     }
     return 0;

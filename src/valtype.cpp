@@ -15,7 +15,7 @@ void Asm::get_type_code() {
         }
     }
     type_code = kUnknownType;
-    error("err %05lld:not found type?\n", static_cast<long long>(line_no));
+    error(line_no, "not found type?\n");
 }
 
 void Asm::write_value() {

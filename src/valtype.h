@@ -3,6 +3,7 @@
 
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "src/types.h"
 
@@ -42,6 +43,10 @@ constexpr bool codes_are_positions() {
     return true;
 }
 static_assert(codes_are_positions());
+
+// decode_value reads a bracket list for these two rows.
+static_assert(std::string_view(kValueTypes[kPointCode].column) == "POINT     ");
+static_assert(std::string_view(kValueTypes[kRectCode].column) == "RECT      ");
 
 // Bytes written for a type code; 0 for the unknown type.
 constexpr int type_width(DBYTE code) {

@@ -1,5 +1,6 @@
 // Reading the value column: numbers, drawing modes, bracket lists and identifier symbols.
 #include <cstring>
+#include <iterator>
 
 #include "src/asm.h"
 #include "src/number.h"
@@ -78,7 +79,7 @@ void Asm::get_bracket_value() {
             if (*p != '{') num[run++] = *p;
         }
         num[run] = '\0';
-        if (count < 10) ans[count] = read_number(num);
+        if (count < static_cast<int>(std::size(ans))) ans[count] = read_number(num);
         count++;
         // The character that ended the run; "}" also ends the list.
         if (*p == '\0' || *p == '}') return;

@@ -1,8 +1,11 @@
 // The listing of a TAD stream: one line per item, with its offset.
 #include <cstring>
 
+#include "src/revf.h"
 #include "src/segsym.h"
 #include "src/sjis.h"
+#include "src/sptable.h"
+#include "src/tcode.h"
 #include "tad/stream.h"
 #include "tad/views.h"
 
@@ -14,10 +17,8 @@ constexpr int kHexPerLine = 16;
 constexpr int kCodesPerLine = 32;
 const char* const kIndent = "          ";
 
-std::int16_t s16(const unsigned char* p) {
-    return static_cast<std::int16_t>(p[0] | p[1] << 8);
-}
-using tad::word_at;
+using tad_format::load_le16;
+using tad_format::load_le16s;
 
 void hex_body(const tad::Item& item, Writer& out) {
     const unsigned char* b = item.body();
@@ -30,7 +31,8 @@ void hex_body(const tad::Item& item, Writer& out) {
 }
 
 void rect(Writer& out, const char* name, const unsigned char* p) {
-    put_format(out, "%s {%d,%d,%d,%d}", name, s16(p), s16(p + 2), s16(p + 4), s16(p + 6));
+    put_format(out, "%s {%d,%d,%d,%d}", name, load_le16s(p), load_le16s(p + 2), load_le16s(p + 4),
+               load_le16s(p + 6));
 }
 
 // One character code as text: a JIS X 0208 character, a reference's Latin-1 character, a
@@ -66,7 +68,7 @@ void codes(const tad::Item& item, bool utf8, Writer& out) {
     for (std::size_t i = 0; i < n; i += kCodesPerLine) {
         put_format(out, "%s%08zx  ", kIndent, item.offset + 2 * i);
         for (std::size_t j = i; j < n && j < i + kCodesPerLine; j++)
-            code_text(word_at(item.bytes + 2 * j), utf8, out);
+            code_text(load_le16(item.bytes + 2 * j), utf8, out);
         put_format(out, "\n");
     }
 }
@@ -75,12 +77,12 @@ void codes(const tad::Item& item, bool utf8, Writer& out) {
 void decoded(const tad::Item& item, bool utf8, Writer& out) {
     const unsigned char* b = item.body();
     const std::size_t n = item.body_size();
-    if (item.id == 0xFFE1 && n >= 22) {
+    if (item.id == seg_word(seg_id::TS_TEXT) && n >= 22) {
         put_format(out, "%s", kIndent);
         rect(out, "view", b);
         rect(out, "  draw", b + 8);
-        put_format(out, "  units %d %d  language 0x%04X\n", s16(b + 16), s16(b + 18),
-                   word_at(b + 20));
+        put_format(out, "  units %d %d  language 0x%04X\n", load_le16s(b + 16), load_le16s(b + 18),
+                   load_le16(b + 20));
         return;
     }
     if (!tad::has_fusen(item.id) || n < 2) return;
@@ -90,20 +92,21 @@ void decoded(const tad::Item& item, bool utf8, Writer& out) {
     const std::size_t words = (n - 2) / 2;
     auto word_list = [&](const char* what, std::size_t from) {
         put_format(out, "%s%s:", kIndent, what);
-        for (std::size_t i = from; i < words; i++) put_format(out, " %u", word_at(w + 2 * i));
+        for (std::size_t i = from; i < words; i++) put_format(out, " %u", load_le16(w + 2 * i));
         put_format(out, "\n");
     };
-    if (item.id == 0xFFA0 && subid == 0) {
+    if (item.id == seg_word(seg_id::TS_TPAGE) && subid == 0) {
         word_list("page form", 0);
-    } else if (item.id == 0xFFA0 && subid == 1) {
+    } else if (item.id == seg_word(seg_id::TS_TPAGE) && subid == 1) {
         word_list("margins", 0);
-    } else if (item.id == 0xFFA1 && subid == 2 && words >= 6) {
-        put_format(out, "%stab stops (%u):", kIndent, word_at(w + 10));
-        for (std::size_t i = 6; i < words; i++) put_format(out, " %u", word_at(w + 2 * i));
+    } else if (item.id == seg_word(seg_id::TS_TRULER) && subid == 2 && words >= 6) {
+        put_format(out, "%stab stops (%u):", kIndent, load_le16(w + 10));
+        for (std::size_t i = 6; i < words; i++) put_format(out, " %u", load_le16(w + 2 * i));
         put_format(out, "\n");
-    } else if (item.id == 0xFFA4 && attr == 0x11 && (subid == 8 || subid == 9)) {
+    } else if (item.id == seg_word(seg_id::TS_TATTR) && attr == 0x11 &&
+               (subid == 8 || subid == 9)) {
         put_format(out, "%skinsoku, not at line %s: ", kIndent, subid == 8 ? "start" : "end");
-        for (std::size_t i = 0; i < words; i++) code_text(word_at(w + 2 * i), utf8, out);
+        for (std::size_t i = 0; i < words; i++) code_text(load_le16(w + 2 * i), utf8, out);
         put_format(out, "\n");
     }
 }
@@ -112,7 +115,7 @@ void segment(const tad::Item& item, bool utf8, Writer& out) {
     const char* symbol = seg_symbol_name(static_cast<SCODE>(item.id & 0xFF));
     put_format(out, "%08zx  segment 0x%04X %s", item.offset, item.id,
                symbol != nullptr ? symbol : "");
-    if (item.header_size < (item.large ? 8u : 4u)) {
+    if (item.header_cut()) {
         put_format(out, ", header cut short after %zu bytes\n", item.header_size);
         return;
     }

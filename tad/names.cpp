@@ -1,14 +1,11 @@
-// What the views of a TAD stream share: names from the assembler's tables, and characters.
+// What the views of a TAD stream share: characters in UTF-8, and the check of a stream.
 #include "tad/views.h"
 
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
 
-#include "src/revf.h"
 #include "src/sjis.h"
-#include "src/sptable.h"
-#include "src/tcode.h"
 #include "tad/stream.h"
 
 namespace morvel::dump {
@@ -62,76 +59,6 @@ int utf8_of_jis(std::uint16_t code, char* out) {
     return static_cast<int>(std::strlen(out));
 }
 
-namespace {
-
-// The rows of the character reference table with a code, sorted by code, for looking codes up.
-struct CodeIndex {
-    struct Entry {
-        std::uint16_t code;
-        std::uint8_t row;
-    };
-    Entry entries[std::size(spt)]{};
-    int count = 0;
-    CodeIndex() {
-        for (int i = 0; i < static_cast<int>(std::size(spt)); i++) {
-            if (spt[i].tc == 0) continue;
-            int j = count++;
-            // The first row of a code wins; insertion keeps the order stable.
-            while (j > 0 && entries[j - 1].code > spt[i].tc) {
-                entries[j] = entries[j - 1];
-                j--;
-            }
-            entries[j] = {spt[i].tc, static_cast<std::uint8_t>(i)};
-        }
-    }
-    // The row of a code, or -1.
-    int row_of(std::uint16_t code) const {
-        int lo = 0, hi = count;
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            if (entries[mid].code < code) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        return lo < count && entries[lo].code == code ? entries[lo].row : -1;
-    }
-};
-
-int reference_row(std::uint16_t code) {
-    static const CodeIndex index;
-    return index.row_of(code);
-}
-
-} // namespace
-
-int latin1_of_code(std::uint16_t code) {
-    // Rows 1 to 4 stand for > < & and the quotation mark; the others for 161 to 255 in order.
-    constexpr int kNamedOnly[] = {'>', '<', '&', '"'};
-    const int row = reference_row(code);
-    if (row < 0) return -1;
-    return row < 4 ? kNamedOnly[row] : 161 + (row - 4);
-}
-
-const char* mnemonic_of(std::uint16_t code) {
-    for (const Mnemonic& m : kMnemonics)
-        if (m.code == code) return m.name;
-    return nullptr;
-}
-
-const char* reference_of(std::uint16_t code) {
-    const int row = reference_row(code);
-    if (row < 0) return nullptr;
-    return spt[row].mnemonic[0] != '\0' ? spt[row].mnemonic : spt[row].decimal;
-}
-
-const char* preset_of(const unsigned char* bytes, std::size_t size) {
-    for (const Preset& p : kPresets)
-        if (p.size == size && std::memcmp(p.form, bytes, size) == 0) return p.name;
-    return nullptr;
-}
-
 int check(const unsigned char* data, std::size_t size, Writer& out) {
     int problems = 0;
     if (size == 0) {
@@ -146,7 +73,7 @@ int check(const unsigned char* data, std::size_t size, Writer& out) {
                        item.offset);
             problems++;
         } else if (item.kind == tad::Kind::segment && item.truncated) {
-            if (item.header_size < (item.large ? 8u : 4u)) {
+            if (item.header_cut()) {
                 put_format(out, "offset 0x%08zx: segment 0x%04X cut short in its header\n",
                            item.offset, item.id);
             } else {

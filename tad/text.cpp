@@ -1,4 +1,6 @@
 // The plain text of a TAD stream, in UTF-8.
+#include "src/sptable.h"
+#include "src/tcode.h"
 #include "tad/stream.h"
 #include "tad/views.h"
 
@@ -11,16 +13,16 @@ void text(const unsigned char* data, std::size_t size, Writer& out) {
     while (stream.next(item)) {
         if (item.kind != tad::Kind::codes) continue;
         for (std::size_t i = 0; i < item.words(); i++) {
-            const auto code =
-                static_cast<std::uint16_t>(item.bytes[2 * i] | item.bytes[2 * i + 1] << 8);
+            const std::uint16_t code = tad_format::load_le16(item.bytes + 2 * i);
             if (int n = utf8_of_jis(code, ch); n > 0) {
                 out.put(ch, static_cast<std::size_t>(n));
             } else if (int latin = latin1_of_code(code); latin >= 0) {
                 put_latin1_utf8(latin, out);
-            } else if (code == 0x000A || code == 0x000C || code == 0x000D) {
-                out.put("\n", 1); // PAR, PAG, LIN
-            } else if (code == 0x0009) {
-                out.put("\t", 1); // TAB
+            } else if (code == mnemonic_code("PAR") || code == mnemonic_code("PAG") ||
+                       code == mnemonic_code("LIN")) {
+                out.put("\n", 1);
+            } else if (code == mnemonic_code("TAB")) {
+                out.put("\t", 1);
             }
         }
     }

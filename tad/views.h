@@ -29,13 +29,5 @@ void put_latin1_utf8(int latin, Writer& out);
 // The character of a JIS X 0208 code in UTF-8 (at most 3 bytes and a NUL) and its length, 0
 // when the code has no character.
 int utf8_of_jis(std::uint16_t code, char* out);
-// The Latin-1 character a code of the character reference table stands for, or -1.
-int latin1_of_code(std::uint16_t code);
-// The mnemonic of a control code, or nullptr.
-const char* mnemonic_of(std::uint16_t code);
-// The reference for a code of the table ("&copy;", else "&#161;"), or nullptr.
-const char* reference_of(std::uint16_t code);
-// The name of the preset whose template the bytes are, or nullptr.
-const char* preset_of(const unsigned char* bytes, std::size_t size);
 
 } // namespace morvel::dump
