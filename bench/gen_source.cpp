@@ -11,7 +11,11 @@
 //   rows:    rows.src (segments of DBYTE, QBYTE, POINT and RECT rows with headers and LEN:),
 //            rows.asm (the same values as dw/dd lines, for nasm)
 //   mixed:   mixed.src (every kind of line, source errors included)
-// Prints the number of bytes morvel must write for the .src file.
+//   tokens:  tokens.src (a text block whose lines each hold one 118-byte token that names no
+//            code: the worst case of the retried token scan)
+//   files:   MEGABYTES is a count here: that many small sources tiny-NNNN.src and the same
+//            words as tiny-NNNN.asm, for timing one process per file
+// Prints the number of bytes morvel must write for the .src file (for files: for each file).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -176,11 +180,55 @@ unsigned long long gen_mixed(const std::string& dir, unsigned long long limit) {
     return out + 4;
 }
 
+unsigned long long gen_tokens(const std::string& dir, unsigned long long limit) {
+    File src(dir, "tokens.src");
+    src.put("BEGIN TCODE\n");
+    // Letters that begin no mnemonic, no hexadecimal code and no reference, at any offset.
+    constexpr char kLetters[] = "abdfghikmoqruvwxyz";
+    while (src.size() < limit) {
+        std::string line;
+        for (int i = 0; i < 118; i++) line += kLetters[rng() % (sizeof kLetters - 1)];
+        src.put(line + "\n");
+    }
+    src.put("END TCODE\n");
+    return 0;
+}
+
+// A small document as a Makefile would build it: a text start, a few lines of text, a figure
+// segment and a number block; the nasm file holds the same words.
+unsigned long long gen_files(const std::string& dir, unsigned long long count) {
+    unsigned long long out = 0;
+    for (unsigned long long n = 0; n < count; n++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tiny-%04llu.src", n);
+        File src(dir, name);
+        std::snprintf(name, sizeof name, "tiny-%04llu.asm", n);
+        File nasm(dir, name);
+        std::string text, words;
+        for (int i = 0; i < 20; i++) {
+            const unsigned jis = text_char();
+            text += sjis_of_jis(jis);
+            words += (i == 0 ? "dw " : ",") + std::to_string(jis);
+        }
+        const unsigned w = rng() % 65536, h = rng() % 2000, v = rng() % 2000;
+        src.put("BEGIN TCODE\n" + text + " PAR\nEND TCODE\nBEGIN SEGMENT\n" +
+                header("ID:", "TS_FIG") + header("LEN:", "10") + row("DBYTE", std::to_string(w)) +
+                row("RECT", bracket_list({0, 0, h, v})) + "END SEGMENT\nBEGIN ARRAY\n" +
+                std::to_string(w) + " " + std::to_string(h) + "\nEND ARRAY\n");
+        nasm.put(words + ",10\ndw 0xFFE3, 10, " + std::to_string(w) + "\ndw 0,0," +
+                 std::to_string(h) + "," + std::to_string(v) + "\ndw " + std::to_string(w) + "," +
+                 std::to_string(h) + "\n");
+        out = 2 * 21 + 4 + 10 + 4;
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: gen_source text|numbers|rows|mixed MEGABYTES DIR\n");
+        std::fprintf(stderr,
+                     "usage: gen_source text|numbers|rows|mixed|tokens|files MEGABYTES DIR\n");
         return 1;
     }
     const std::string kind = argv[1];
@@ -195,6 +243,10 @@ int main(int argc, char** argv) {
         out = gen_rows(dir, limit);
     } else if (kind == "mixed") {
         out = gen_mixed(dir, limit);
+    } else if (kind == "tokens") {
+        out = gen_tokens(dir, limit);
+    } else if (kind == "files") {
+        out = gen_files(dir, std::strtoull(argv[2], nullptr, 10));
     } else {
         std::fprintf(stderr, "gen_source: unknown kind %s\n", kind.c_str());
         return 1;
