@@ -1,5 +1,6 @@
 // Number blocks: every blank-separated token with a digit in it becomes one 16-bit word.
 #include "src/asm.h"
+#include "src/kernels.h"
 #include "src/number.h"
 
 namespace morvel {
@@ -16,7 +17,10 @@ void Asm::decode_array() {
     char* p = buf.b;
     LineWords words;
     BYTE* out = words.bytes;
+    const auto plain_words = kernels::active().decimal_run;
     for (;;) {
+        // The plain decimal words, many at a time; the others one by one below.
+        p = const_cast<char*>(plain_words(p, &out));
         while (*p == ' ') p++;
         if (*p == '\0') break;
         char* const token = p;

@@ -57,9 +57,11 @@ struct Asm {
     QBYTE ans[kBracketMax]{};
     char num[kValueColumn.width + 1]{}; // one run of digits of the value column
 
-    // The current line, its text length (up to the first NUL) and its column copies.
+    // The current line, its text length (up to the first NUL), whether it holds a tab, and its
+    // column copies.
     BUFFER buf{};
     int buf_len = 0;
+    bool buf_tab = false;
     char vid[kIdColumn.width + 1]{};
     char vtype[kTypeColumn.width + 1]{};
     char vname[kNameColumn.width + 1]{};
@@ -75,6 +77,8 @@ struct Asm {
     // Source lines.
     bool read_line();
     static int check_line(const char* str);
+    // The same for the line as read, whose text is len bytes long (a line feed only at its end).
+    static int check_line(const char* str, int len);
     static void unique_line(char* str);
     void select_val();
 
@@ -118,6 +122,12 @@ struct Asm {
     // Text blocks.
     void decode_tcode();
     DBYTE decode_tcode_symbol(int sta, int* next, TCODE* val);
+    // The token of the latest scan of decode_tcode_symbol on this line: where the scan started,
+    // the token's first byte and where the scan stopped (-1: none). A retry from inside the
+    // token needs only its first 20 bytes.
+    int sym_sta = -1;
+    int sym_from = 0;
+    int sym_stop = -1;
 
     // Preset segments.
     void write_rev_fusen(const char* symbol);
@@ -133,8 +143,9 @@ struct Asm {
 // The 16-bit words of one text or number line, collected in order and handed to pwrite in one
 // piece when the line is done: a line of at most 119 characters yields at most 119 words.
 // The write position is a plain local of the caller, so that it stays in a register.
+// The kernels may store up to 32 bytes past the last word.
 struct LineWords {
-    BYTE bytes[2 * kLineMax];
+    BYTE bytes[2 * kLineMax + 32];
     static BYTE* add(BYTE* at, std::uint16_t word) {
         store_le16(at, word);
         return at + 2;

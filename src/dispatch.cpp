@@ -44,8 +44,8 @@ void Asm::decode() {
 int Asm::_decode() {
     line_no++;
     if (fp2.failed() || !read_line()) return 0;
-    if (check_line(buf.b) == 0) return 1;
-    unique_line(buf.b);
+    if (check_line(buf.b, buf_len) == 0) return 1;
+    if (buf_tab) unique_line(buf.b);
 
     switch (match_keyword(buf.b, kDirectiveKeywords, kDirectiveStart)) {
     case kBeginTad:

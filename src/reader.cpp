@@ -1,6 +1,5 @@
 #include "src/reader.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace morvel {
@@ -9,80 +8,144 @@ namespace {
 constexpr unsigned char kCR = 0x0D;
 constexpr unsigned char kLF = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
-} // namespace
-
-bool Reader::fill() {
-    if (ended_) return false;
-    long got = in_.read(buf_, kSize);
-    if (got <= 0) {
-        ended_ = true;
-        if (got < 0) error_ = in_.error() != 0 ? in_.error() : -1;
-        return false;
-    }
-    pos_ = 0;
-    end_ = static_cast<std::size_t>(got);
-    return true;
-}
-
-namespace {
-
-// Whether the n bytes at p hold a CR or a Ctrl-Z (bit 0) or a NUL (bit 1), eight bytes at a
-// time: (v - 0x01..01) & ~v & 0x80..80 is non-zero exactly when some byte of v is zero.
-unsigned scan_special(const unsigned char* p, std::size_t n) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighs = 0x8080808080808080;
-    auto zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    if (n < 8) {
-        unsigned seen = 0;
-        for (std::size_t i = 0; i < n; i++) {
-            seen |= static_cast<unsigned>(p[i] == kCR || p[i] == kCtrlZ) |
-                    static_cast<unsigned>(p[i] == 0) << 1;
-        }
-        return seen;
-    }
-    std::uint64_t cr_or_z = 0;
-    std::uint64_t nul = 0;
-    auto look = [&](const unsigned char* at) {
-        std::uint64_t w;
-        std::memcpy(&w, at, 8);
-        cr_or_z |= zero_byte(w ^ (kOnes * kCR)) | zero_byte(w ^ (kOnes * kCtrlZ));
-        nul |= zero_byte(w);
-    };
-    for (std::size_t i = 0; i + 8 <= n; i += 8) look(p + i);
-    look(p + n - 8); // the last bytes, overlapping what was seen: harmless for a yes-or-no
-    return static_cast<unsigned>(cr_or_z != 0) | static_cast<unsigned>(nul != 0) << 1;
-}
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 int text_length(const char* line, int n) {
     const void* nul = std::memchr(line, '\0', static_cast<std::size_t>(n));
     return nul != nullptr ? static_cast<int>(static_cast<const char*>(nul) - line) : n;
 }
-
 } // namespace
 
-int Reader::read_line(char* dst, int max, int* text_len) {
-    // Most lines lie whole in the buffer and hold no CR and no Ctrl-Z: copy them in one piece.
+void Reader::classify(std::size_t from) {
+    const std::size_t first = from / 64;
+    const std::size_t blocks = (end_ + 63) / 64 - first;
+    kernels::active().classify(buf_ + 64 * first, blocks, lf_ + first, special_ + first);
+}
+
+// A fresh block, for the general path, which has taken every byte of the last one.
+bool Reader::fill() {
+    if (ended_) return false;
+    const long got = in_.read(buf_, kSize);
+    if (got <= 0) {
+        ended_ = true;
+        if (got < 0) error_ = in_.error() != 0 ? in_.error() : -1;
+        return false;
+    }
+    base_ += end_;
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(got);
+    classify(0);
+    return true;
+}
+
+// More input behind the unfinished line at pos_, which moves to the front of the buffer.
+bool Reader::refill() {
+    if (ended_) return false;
+    std::size_t from = end_ & ~std::size_t{63};
+    if (pos_ > 0) {
+        std::memmove(buf_, buf_ + pos_, end_ - pos_);
+        base_ += pos_;
+        end_ -= pos_;
+        pos_ = 0;
+        from = 0;
+    }
+    const long got = in_.read(buf_ + end_, kSize - end_);
+    if (got <= 0) {
+        ended_ = true;
+        if (got < 0) error_ = in_.error() != 0 ? in_.error() : -1;
+        return false;
+    }
+    end_ += static_cast<std::size_t>(got);
+    classify(from);
+    return true;
+}
+
+// The first line feed in [from, to), or kNone.
+std::size_t Reader::find_lf(std::size_t from, std::size_t to) const {
+    if (from >= to) return kNone;
+    std::size_t w = from / 64;
+    const std::size_t last = (to - 1) / 64;
+    std::uint64_t m = lf_[w] & (~std::uint64_t{0} << (from % 64));
+    while (m == 0) {
+        if (w == last) return kNone;
+        m = lf_[++w];
+    }
+    const std::size_t at = 64 * w + static_cast<std::size_t>(__builtin_ctzll(m));
+    return at < to ? at : kNone;
+}
+
+// Whether [from, to) holds a CR, Ctrl-Z, NUL or tab.
+bool Reader::any_special(std::size_t from, std::size_t to) const {
+    std::size_t w = from / 64;
+    const std::size_t last = (to - 1) / 64;
+    std::uint64_t m = special_[w] & (~std::uint64_t{0} << (from % 64));
+    for (; w < last; m = special_[++w]) {
+        if (m != 0) return true;
+    }
+    const unsigned tail = static_cast<unsigned>((to - 1) % 64);
+    return (m & (~std::uint64_t{0} >> (63 - tail))) != 0;
+}
+
+int Reader::next_line(int max, char** line, int* text_len, bool* tab) {
+    if (holding_) {
+        buf_[held_at_] = held_;
+        holding_ = false;
+    }
     const std::size_t limit = static_cast<std::size_t>(max);
-    const std::size_t avail = end_ - pos_;
-    const std::size_t window = avail < limit ? avail : limit;
-    const unsigned char* start = buf_ + pos_;
-    const void* lf = std::memchr(start, kLF, window);
-    const std::size_t len =
-        lf != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - start) + 1
-                      : window;
-    if (lf != nullptr || len == limit) {
-        const unsigned seen = scan_special(start, len);
-        if ((seen & 1) == 0) {
-            std::memcpy(dst, start, len);
-            dst[len] = '\0';
-            pos_ += len;
-            const int n = static_cast<int>(len);
-            *text_len = (seen & 2) != 0 ? text_length(dst, n) : n;
-            return n;
+    std::size_t len;
+    for (;;) {
+        const std::size_t avail = end_ - pos_;
+        const std::size_t window = avail < limit ? avail : limit;
+        const std::size_t lf = find_lf(pos_, pos_ + window);
+        if (lf != kNone) {
+            len = lf - pos_ + 1;
+            break;
+        }
+        if (window == limit) {
+            len = limit; // a long line, cut
+            break;
+        }
+        if (!refill()) {
+            len = avail; // the last line, without a line feed; 0 at the end
+            break;
         }
     }
-    const int n = read_line_slow(dst, max);
-    *text_len = text_length(dst, n);
+    line_offset_ = base_ + pos_;
+    *tab = false;
+    if (len == 0) {
+        line_[0] = '\0';
+        *line = line_;
+        *text_len = 0;
+        return 0;
+    }
+    unsigned char* const start = buf_ + pos_;
+    int text = static_cast<int>(len);
+    if (any_special(pos_, pos_ + len)) {
+        if (std::memchr(start, kCR, len) != nullptr || std::memchr(start, kCtrlZ, len) != nullptr) {
+            const int n = read_line_slow(line_, max);
+            *line = line_;
+            *text_len = text_length(line_, n);
+            *tab = std::memchr(line_, '\t', static_cast<std::size_t>(n)) != nullptr;
+            return n;
+        }
+        text = text_length(reinterpret_cast<char*>(start), text);
+        *tab = std::memchr(start, '\t', len) != nullptr;
+    }
+    pos_ += len;
+    held_at_ = pos_;
+    held_ = buf_[pos_];
+    holding_ = true;
+    buf_[pos_] = '\0';
+    *line = reinterpret_cast<char*>(start);
+    *text_len = text;
+    return static_cast<int>(len);
+}
+
+int Reader::read_line(char* dst, int max, int* text_len) {
+    char* line;
+    bool tab;
+    const int n = next_line(max, &line, text_len, &tab);
+    std::memcpy(dst, line, static_cast<std::size_t>(n) + 1);
     return n;
 }
 

@@ -1,9 +1,17 @@
 // Buffered text-mode reader of source lines.
+//
+// Each block read from the input is classified once: a bit per byte marks the line feeds, and
+// another the bytes that need the general line path (CR, Ctrl-Z) or a look at the line (NUL,
+// tab). A line without CR and Ctrl-Z is then handed out where it lies in the block, terminated
+// in place; only the others are copied, one byte at a time, by the general path.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
+#include "src/kernels.h"
 #include "src/stream.h"
+#include "src/types.h"
 
 namespace morvel {
 
@@ -13,27 +21,51 @@ class Reader {
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    // Reads one line of at most max bytes into dst and terminates it: the bytes up to and
-    // including the first line feed, or max bytes when no line feed comes first. Carriage returns
-    // are dropped wherever they stand and a Ctrl-Z ends the input. Returns the number of bytes
-    // stored, 0 once the input has ended; *text_len receives the length of the text, which a NUL
-    // byte ends before the line does.
+    // Reads one line of at most max (at most kLineMax) bytes: the bytes up to and including the
+    // first line feed, or max bytes when no line feed comes first. Carriage returns are dropped
+    // wherever they stand and a Ctrl-Z ends the input. Returns the number of bytes of the line,
+    // 0 once the input has ended. *line points to the line, terminated, with kernels::kPad
+    // readable bytes behind the terminator; it stays valid (and may be changed in place) until
+    // the next call. *text_len receives the length of the text, which a NUL byte ends before the
+    // line does; *tab whether the line holds a tab.
+    int next_line(int max, char** line, int* text_len, bool* tab);
+
+    // The same line copied into dst (max + 1 bytes) and terminated there.
     int read_line(char* dst, int max, int* text_len);
+
+    // Where the latest line began in the input: the count of input bytes before it.
+    std::uint64_t line_offset() const { return line_offset_; }
 
     // errno-style code when the input ended because a read failed, else 0.
     int error() const { return error_; }
 
   private:
+    static constexpr std::size_t kSize = 64 * 1024;
+    static constexpr std::size_t kBlocks = kSize / 64;
+
     bool fill();
+    bool refill();
+    void classify(std::size_t from);
+    std::size_t find_lf(std::size_t from, std::size_t to) const;
+    bool any_special(std::size_t from, std::size_t to) const;
     int read_line_slow(char* dst, int max);
 
-    static constexpr std::size_t kSize = 64 * 1024;
     Input& in_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    std::uint64_t base_ = 0; // input offset of buf_[0]
+    std::uint64_t line_offset_ = 0;
     bool ended_ = false;
     int error_ = 0;
-    unsigned char buf_[kSize];
+    // The byte that the terminator of the latest line handed out in place covers.
+    std::size_t held_at_ = 0;
+    unsigned char held_ = 0;
+    bool holding_ = false;
+    std::uint64_t lf_[kBlocks]{};
+    std::uint64_t special_[kBlocks]{};
+    alignas(64) unsigned char buf_[kSize + 1 + kernels::kPad]{};
+    char line_[kLineMax + 1 + kernels::kPad]{}; // a line built by the general path
 };
+static_assert(kLinePad >= kernels::kPad);
 
 } // namespace morvel

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "src/asm.h"
+#include "src/kernels.h"
 #include "src/number.h"
 #include "src/sjis.h"
 #include "src/sptable.h"
@@ -14,46 +15,80 @@ namespace {
 
 constexpr int kSymbolMax = 20; // token bytes kept; the rest of a longer token is consumed
 
+// The bytes that can begin a token naming a code: the 0 of a hexadecimal code, the & of a
+// character reference, and the first letters of the mnemonics in either case.
+struct CodeStarts {
+    bool can[256]{};
+    constexpr CodeStarts() {
+        can[static_cast<unsigned char>('0')] = true;
+        can[static_cast<unsigned char>('&')] = true;
+        for (const Mnemonic& m : kMnemonics) {
+            const auto c = static_cast<unsigned char>(m.name[0]);
+            can[c] = true;
+            if (c >= 'A' && c <= 'Z') can[c + 32] = true;
+        }
+    }
+};
+constexpr CodeStarts kCodeStarts{};
+
 } // namespace
 
 void Asm::decode_tcode() {
     const int limit = buf_len;
     const auto* b = reinterpret_cast<const unsigned char*>(buf.b);
+    const kernels::Table& k = kernels::active();
     LineWords codes;
     BYTE* out = codes.bytes;
+    sym_stop = -1;
     for (int i = 0; i < limit;) {
         // b[limit] is the terminator, which is no trail byte.
         if (is_lead_byte(b[i]) && is_trail_byte(b[i + 1])) {
-            out = codes.add(out, jmstojis(static_cast<std::uint16_t>(b[i] << 8 | b[i + 1])));
-            i += 2;
+            const int used = k.sjis_run(b + i, limit - i, out);
+            out += used;
+            i += used;
             continue;
         }
+        // The line's own line feed, standing alone, names no code and is never reported.
+        if (b[i] == '\n' && i + 1 == limit) break;
         int next = i;
         TCODE tc = 0;
         if (decode_tcode_symbol(i, &next, &tc) == 1) {
             out = codes.add(out, tc);
             i = next;
-        } else {
-            i++;
+            continue;
         }
+        // Unmatched: the scan is retried from the next byte. Inside the token just scanned (or
+        // its leading blanks), a retry from a byte that begins no code finds the same nothing,
+        // and the token has been reported already (or was never to be): those bytes are passed
+        // over at once.
+        for (i++; i < sym_stop && (i < sym_from || !kCodeStarts.can[b[i]]);) i++;
     }
     codes.write(*this, out);
 }
 
 DBYTE Asm::decode_tcode_symbol(int sta, int* next, TCODE* val) {
-    char symbol[kSymbolMax + 1];
-    int stored = 0;
-    int pos = sta;
-    for (; pos < buf_len; pos++) {
-        const auto c = static_cast<unsigned char>(buf.b[pos]);
-        if (is_lead_byte(c)) break;
-        if (c == ' ') {
-            if (stored == 0) continue; // blanks before the token
-            break;
-        }
-        if (stored < kSymbolMax) symbol[stored++] = static_cast<char>(c);
+    const auto* b = reinterpret_cast<const unsigned char*>(buf.b);
+    int from, stop;
+    if (sta > sym_sta && sta < sym_stop) {
+        // A retry inside the token of the latest scan: it ends where that scan stopped.
+        from = sta > sym_from ? sta : sym_from;
+        stop = sym_stop;
+    } else {
+        // Blanks before the token are skipped; a blank after it or a lead byte ends it, and a
+        // lead byte is not part of it.
+        from = sta;
+        while (from < buf_len && b[from] == ' ') from++;
+        stop = from;
+        while (stop < buf_len && b[stop] != ' ' && !is_lead_byte(b[stop])) stop++;
+        sym_sta = sta;
+        sym_from = from;
+        sym_stop = stop;
     }
-    *next = pos;
+    *next = stop;
+    // The token's first bytes are kept; the rest is consumed.
+    const int stored = stop - from < kSymbolMax ? stop - from : kSymbolMax;
+    char symbol[kSymbolMax + 1];
+    std::memcpy(symbol, b + from, static_cast<std::size_t>(stored));
     symbol[stored] = '\0';
 
     if (symbol[0] == '0' && (symbol[1] == 'x' || symbol[1] == 'X')) {

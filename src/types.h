@@ -95,10 +95,14 @@ struct FUSEN {
     SCODE subid;
 };
 
-// One source line and its column views.
+// One source line. b points to the line's text, terminated, with kLinePad readable bytes behind
+// the terminator: where the reader holds it, or the fixed storage own. It stays valid until the
+// next line is read.
 constexpr int kLineMax = 119; // characters of one line; the buffer adds the terminator
+constexpr int kLinePad = 64;  // bytes the byte kernels may read past the terminator
 struct BUFFER {
-    char b[kLineMax + 1];
+    char* b = own;
+    char own[kLineMax + 1 + kLinePad]{};
 };
 
 // Columns of a header line or data row (VAL view): 0-based offset and width.

@@ -1,0 +1,121 @@
+// The scalar kernels, and the choice of the kernels that run.
+#include "src/kernels.h"
+
+#include "src/kernels_x86.h"
+#include "src/sjis.h"
+
+namespace morvel::kernels {
+
+namespace {
+
+void classify_scalar(const unsigned char* p, std::size_t blocks, std::uint64_t* lf,
+                     std::uint64_t* special) {
+    for (std::size_t w = 0; w < blocks; w++) {
+        std::uint64_t l = 0, s = 0;
+        for (unsigned i = 0; i < 64; i++) {
+            const unsigned char c = p[64 * w + i];
+            l |= std::uint64_t{c == 0x0A} << i;
+            s |= std::uint64_t{c == 0x0D || c == 0x1A || c == 0 || c == '\t'} << i;
+        }
+        lf[w] = l;
+        special[w] = s;
+    }
+}
+
+int sjis_run_scalar(const unsigned char* p, int n, unsigned char* out) {
+    int i = 0;
+    for (; i + 1 < n && is_lead_byte(p[i]) && is_trail_byte(p[i + 1]); i += 2) {
+        const std::uint16_t code = jmstojis(static_cast<std::uint16_t>(p[i] << 8 | p[i + 1]));
+        out[i] = static_cast<unsigned char>(code & 0xFF);
+        out[i + 1] = static_cast<unsigned char>(code >> 8);
+    }
+    return i;
+}
+
+// The general reading of a number line takes every token.
+const char* decimal_run_scalar(const char* p, unsigned char**) {
+    return p;
+}
+
+constexpr Table kScalar{classify_scalar, sjis_run_scalar, decimal_run_scalar};
+
+#if MORVEL_KERNELS_X86
+bool cpu_has_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+#endif
+
+// The build's path: the one MORVEL_SIMD names, or for auto the best this processor runs.
+Path initial_path() {
+#if MORVEL_SIMD_PATH == 1
+    return Path::sse2;
+#elif MORVEL_SIMD_PATH == 2
+    return available(Path::avx2) ? Path::avx2 : Path::sse2;
+#elif MORVEL_KERNELS_X86
+    return available(Path::avx2) ? Path::avx2 : Path::sse2;
+#else
+    return Path::scalar;
+#endif
+}
+
+Path current = initial_path();
+
+} // namespace
+
+namespace detail {
+const Table* active_table = &table(current);
+}
+
+bool available(Path p) {
+    switch (p) {
+    case Path::scalar:
+        return true;
+#if MORVEL_KERNELS_X86
+    case Path::sse2:
+        return true;
+    case Path::avx2: {
+        static const bool has = cpu_has_avx2();
+        return has;
+    }
+#else
+    default:
+        return false;
+#endif
+    }
+    return false;
+}
+
+const Table& table(Path p) {
+#if MORVEL_KERNELS_X86
+    if (p == Path::sse2) return kSse2;
+    if (p == Path::avx2) return kAvx2;
+#endif
+    (void)p;
+    return kScalar;
+}
+
+Path active_path() {
+    return current;
+}
+
+bool select(Path p) {
+    if (!available(p)) return false;
+    current = p;
+    detail::active_table = &table(p);
+    return true;
+}
+
+const char* path_name(Path p) {
+    switch (p) {
+    case Path::scalar:
+        return "scalar";
+    case Path::sse2:
+        return "sse2";
+    case Path::avx2:
+        return "avx2";
+    }
+    return "?";
+}
+
+} // namespace morvel::kernels

@@ -1,0 +1,56 @@
+// The byte kernels of the hot path: finding the line ends and the bytes that need the general
+// line path, converting runs of double-byte characters, and reading plain decimal words.
+//
+// Each kernel has a portable scalar form, which does exactly what the general code does one byte
+// at a time, and on x86-64 an SSE2 and an AVX2 form that give the same results. The build option
+// MORVEL_SIMD fixes which one runs (auto: AVX2 where the processor has it, else SSE2); the tests
+// and the differential fuzzer switch between them with select().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace morvel::kernels {
+
+enum class Path { scalar, sse2, avx2 };
+
+// Bytes that every kernel may read past the end of the text it is given; whoever hands a line
+// to the kernels keeps this many readable bytes behind its terminator.
+inline constexpr int kPad = 64;
+
+struct Table {
+    // For the 64 * blocks bytes at p: bit i of lf[w] is set when byte 64w+i is a line feed, and
+    // bit i of special[w] when it is a CR, a Ctrl-Z, a NUL or a tab.
+    void (*classify)(const unsigned char* p, std::size_t blocks, std::uint64_t* lf,
+                     std::uint64_t* special);
+    // The double-byte characters at the start of p[0, n): while the byte at 2k is a lead byte
+    // and the byte at 2k+1 < n a trail byte, writes the character's JIS X 0208 code (0 for lead
+    // bytes from 0xF0) as two bytes, low byte first, to out + 2k. Returns the bytes consumed.
+    // Writes up to 32 bytes past the last code.
+    int (*sjis_run)(const unsigned char* p, int n, unsigned char* out);
+    // The plain decimal words at the start of a number line, p ending at its NUL: a word is a
+    // run of blanks, then 1 to 9 followed by at most 6 digits, then a blank, the end, or the
+    // line feed that ends the line. Writes each word's low 16 bits, low byte first, at *out and
+    // advances *out; returns where the first other token (or the end of the blanks) begins.
+    const char* (*decimal_run)(const char* p, unsigned char** out);
+};
+
+namespace detail {
+extern const Table* active_table;
+}
+
+// The kernels in use.
+inline const Table& active() {
+    return *detail::active_table;
+}
+Path active_path();
+// Whether this build and this processor can run the path.
+bool available(Path p);
+// Switches to the path; false (and nothing changes) when it is not available.
+bool select(Path p);
+const char* path_name(Path p);
+
+// The forms of each path, for the tests and the differential fuzzer.
+const Table& table(Path p);
+
+} // namespace morvel::kernels
