@@ -16,7 +16,7 @@ enum class Path { scalar, sse2, avx2 };
 
 // Bytes that every kernel may read past the end of the text it is given; whoever hands a line
 // to the kernels keeps this many readable bytes behind its terminator.
-inline constexpr int kPad = 64;
+inline constexpr int kPad = 128;
 
 struct Table {
     // For the 64 * blocks bytes at p: bit i of lf[w] is set when byte 64w+i is a line feed, and

@@ -11,6 +11,15 @@ namespace morvel::kernels {
 
 namespace {
 
+using x86::Bits;
+
+MORVEL_AVX2 inline __m256i load(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+MORVEL_AVX2 inline std::uint64_t bits(__m256i m) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m)));
+}
+
 MORVEL_AVX2 void classify_avx2(const unsigned char* p, std::size_t blocks, std::uint64_t* lf,
                                std::uint64_t* special) {
     const __m256i kLF = _mm256_set1_epi8(0x0A);
@@ -21,67 +30,90 @@ MORVEL_AVX2 void classify_avx2(const unsigned char* p, std::size_t blocks, std::
         _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0x09, 0x1A, 0, 0, 0x0D, 0, 0, 0, 0, 0, 0, 0, 0,
                          0, 0, 0, 0x09, 0x1A, 0, 0, 0x0D, 0, 0);
     for (std::size_t w = 0; w < blocks; w++) {
-        std::uint64_t l = 0, s = 0;
-        for (unsigned j = 0; j < 2; j++) {
-            const __m256i v =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 * w + 32 * j));
-            const __m256i sp = _mm256_cmpeq_epi8(
-                _mm256_shuffle_epi8(kSpecial, _mm256_and_si256(v, kLowNibble)), v);
-            l |= static_cast<std::uint64_t>(
-                     static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, kLF))))
-                 << (32 * j);
-            s |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(sp)))
-                 << (32 * j);
-        }
-        lf[w] = l;
-        special[w] = s;
+        const __m256i a = load(p + 64 * w), b = load(p + 64 * w + 32);
+        const __m256i sa =
+            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(kSpecial, _mm256_and_si256(a, kLowNibble)), a);
+        const __m256i sb =
+            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(kSpecial, _mm256_and_si256(b, kLowNibble)), b);
+        lf[w] = bits(_mm256_cmpeq_epi8(a, kLF)) | bits(_mm256_cmpeq_epi8(b, kLF)) << 32;
+        special[w] = bits(sa) | bits(sb) << 32;
     }
 }
 
-// lo < x < hi for each 16-bit lane, the lanes holding 0 to 255.
-MORVEL_AVX2 inline __m256i between(__m256i x, short lo, short hi) {
-    return _mm256_and_si256(_mm256_cmpgt_epi16(x, _mm256_set1_epi16(lo)),
-                            _mm256_cmpgt_epi16(_mm256_set1_epi16(hi), x));
+// Per byte, the lead byte's value at the even positions and the trail byte's at the odd ones.
+MORVEL_AVX2 inline __m256i pairwise(std::uint8_t even, std::uint8_t odd) {
+    return _mm256_set1_epi16(static_cast<short>(odd << 8 | even));
+}
+// x - lo <= len (unsigned), per byte.
+MORVEL_AVX2 inline __m256i in_range(__m256i x, __m256i lo, __m256i len) {
+    return _mm256_cmpeq_epi8(_mm256_subs_epu8(_mm256_sub_epi8(x, lo), len), _mm256_setzero_si256());
+}
+// x >= c (unsigned), per byte.
+MORVEL_AVX2 inline __m256i at_least(__m256i x, __m256i c) {
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(x, c), x);
 }
 
+// Sixteen pairs: the lead byte H at the even positions, the trail byte L at the odd ones. The
+// vector step takes the lead bytes 0x81 to 0x9F and 0xE0 to 0xEF; the pairs from 0xF0 (code 0)
+// go one by one.
 MORVEL_AVX2 int sjis_run_avx2(const unsigned char* p, int n, unsigned char* out) {
+    const __m256i lo1 = pairwise(0x81, 0x40), len1 = pairwise(0x9F - 0x81, 0x7E - 0x40);
+    const __m256i lo2 = pairwise(0xE0, 0x80), len2 = pairwise(0xEF - 0xE0, 0xFC - 0x80);
+    const __m256i even = pairwise(0xFF, 0), odd = pairwise(0, 0xFF);
+    const __m256i high = pairwise(0xA0, 0x9F), base = pairwise(0xE1, 0x1F);
+    const __m256i high_sub = pairwise(0x80, 0x5E);
+    const __m256i k80 = _mm256_set1_epi8(static_cast<char>(0x80));
     int i = 0;
-    while (i + 1 < n) {
-        // Lane k: the lead byte H in its low half, the trail byte L in its high half.
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i h = _mm256_and_si256(v, _mm256_set1_epi16(0x00FF));
-        const __m256i l = _mm256_srli_epi16(v, 8);
-        const __m256i lead = _mm256_or_si256(between(h, 0x80, 0xA0), between(h, 0xDF, 0xFD));
-        const __m256i trail = _mm256_or_si256(between(l, 0x3F, 0x7F), between(l, 0x7F, 0xFD));
-        // Row 2(H - 0x81) + 0x21 (H - 0xC1 from 0xE0), plus one from L = 0x9F; cell L - 0x1F,
-        // L - 0x20 from 0x80, L - 0x7E from 0x9F; 0 for the lead bytes from 0xF0.
-        const __m256i l9f = _mm256_cmpgt_epi16(l, _mm256_set1_epi16(0x9E));
-        const __m256i row = _mm256_sub_epi16(
-            _mm256_sub_epi16(_mm256_add_epi16(h, h), _mm256_set1_epi16(0xE1)),
-            _mm256_add_epi16(_mm256_and_si256(_mm256_cmpgt_epi16(h, _mm256_set1_epi16(0x9F)),
-                                              _mm256_set1_epi16(0x80)),
-                             l9f));
-        const __m256i cell =
-            _mm256_sub_epi16(_mm256_add_epi16(_mm256_sub_epi16(l, _mm256_set1_epi16(0x1F)),
-                                              _mm256_cmpgt_epi16(l, _mm256_set1_epi16(0x7F))),
-                             _mm256_and_si256(l9f, _mm256_set1_epi16(0x5E)));
-        const __m256i code = _mm256_and_si256(_mm256_or_si256(_mm256_slli_epi16(row, 8), cell),
-                                              _mm256_cmpgt_epi16(_mm256_set1_epi16(0xF0), h));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), code);
-        const std::uint64_t bad =
-            ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(lead, trail)));
-        const int valid = __builtin_ctzll(bad | std::uint64_t{1} << 32) / 2;
-        const int room = (n - i) / 2;
-        const int pairs = valid < room ? valid : room;
-        i += 2 * pairs;
-        if (pairs < 16) break;
+    for (;;) {
+        while (i + 1 < n) {
+            const __m256i v = load(p + i);
+            const __m256i ok = _mm256_or_si256(in_range(v, lo1, len1), in_range(v, lo2, len2));
+            const std::uint64_t m = bits(ok);
+            const std::uint64_t pairs_ok = m & (m >> 1) & 0x55555555;
+            // Row 2H - 0xE1 (less 0x80 from H = 0xE0) plus one from L = 0x9F; cell L - 0x1F,
+            // less one from L = 0x80, less 0x5E more from L = 0x9F.
+            const __m256i ge = at_least(v, high);
+            __m256i c = _mm256_add_epi8(v, _mm256_and_si256(v, even));
+            c = _mm256_sub_epi8(c, base);
+            c = _mm256_sub_epi8(c, _mm256_and_si256(ge, high_sub));
+            c = _mm256_add_epi8(c, _mm256_and_si256(at_least(v, k80), odd));
+            c = _mm256_sub_epi8(c, _mm256_srli_epi16(ge, 8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                                _mm256_or_si256(_mm256_slli_epi16(c, 8), _mm256_srli_epi16(c, 8)));
+            const int valid = __builtin_ctzll(~pairs_ok & 0x155555555) / 2;
+            const int room = (n - i) / 2;
+            const int pairs = valid < room ? valid : room;
+            i += 2 * pairs;
+            if (pairs < 16) break;
+        }
+        const int one = x86::sjis_pair(p, i, n, out);
+        if (one == 0) return i;
+        i += one;
     }
-    return i;
+}
+
+// The masks of the first 128 bytes at p for decimal_words.
+MORVEL_AVX2 const char* decimal_run_avx2(const char* p, unsigned char** out) {
+    const __m256i zero = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
+    const __m256i blank = _mm256_set1_epi8(' '), lf = _mm256_set1_epi8('\n');
+    std::uint64_t d[2]{}, b[2]{}, z[2]{}, l[2]{};
+    for (int j = 0; j < 4; j++) {
+        const __m256i v = load(p + 32 * j);
+        const int w = j / 2, at = 32 * (j % 2);
+        d[w] |= bits(_mm256_cmpeq_epi8(_mm256_subs_epu8(_mm256_sub_epi8(v, zero), nine),
+                                       _mm256_setzero_si256()))
+                << at;
+        b[w] |= bits(_mm256_cmpeq_epi8(v, blank)) << at;
+        z[w] |= bits(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())) << at;
+        l[w] |= bits(_mm256_cmpeq_epi8(v, lf)) << at;
+    }
+    auto join = [](const std::uint64_t* w) { return Bits{w[1]} << 64 | w[0]; };
+    return x86::decimal_words(p, join(d), join(b), join(z), join(l), out);
 }
 
 } // namespace
 
-const Table kAvx2{classify_avx2, sjis_run_avx2, decimal_run_swar};
+const Table kAvx2{classify_avx2, sjis_run_avx2, decimal_run_avx2};
 
 } // namespace morvel::kernels
 #endif

@@ -8,6 +8,15 @@ namespace morvel::kernels {
 
 namespace {
 
+using x86::Bits;
+
+__m128i load(const void* p) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+std::uint64_t bits(__m128i m) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
+}
+
 void classify_sse2(const unsigned char* p, std::size_t blocks, std::uint64_t* lf,
                    std::uint64_t* special) {
     const __m128i kLF = _mm_set1_epi8(0x0A);
@@ -18,64 +27,92 @@ void classify_sse2(const unsigned char* p, std::size_t blocks, std::uint64_t* lf
     for (std::size_t w = 0; w < blocks; w++) {
         std::uint64_t l = 0, s = 0;
         for (unsigned j = 0; j < 4; j++) {
-            const __m128i v =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 64 * w + 16 * j));
+            const __m128i v = load(p + 64 * w + 16 * j);
             const __m128i sp =
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, kCR), _mm_cmpeq_epi8(v, kCtrlZ)),
                              _mm_or_si128(_mm_cmpeq_epi8(v, kNul), _mm_cmpeq_epi8(v, kTab)));
-            l |= static_cast<std::uint64_t>(
-                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, kLF))))
-                 << (16 * j);
-            s |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(sp)))
-                 << (16 * j);
+            l |= bits(_mm_cmpeq_epi8(v, kLF)) << (16 * j);
+            s |= bits(sp) << (16 * j);
         }
         lf[w] = l;
         special[w] = s;
     }
 }
 
-// lo < x < hi for each 16-bit lane, the lanes holding 0 to 255.
-inline __m128i between(__m128i x, short lo, short hi) {
-    return _mm_and_si128(_mm_cmpgt_epi16(x, _mm_set1_epi16(lo)),
-                         _mm_cmpgt_epi16(_mm_set1_epi16(hi), x));
+// Per byte, the lead byte's value at the even positions and the trail byte's at the odd ones.
+__m128i pairwise(std::uint8_t even, std::uint8_t odd) {
+    return _mm_set1_epi16(static_cast<short>(odd << 8 | even));
 }
 
+// x - lo <= len (unsigned), per byte.
+__m128i in_range(__m128i x, __m128i lo, __m128i len) {
+    return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(x, lo), len), _mm_setzero_si128());
+}
+// x >= c (unsigned), per byte.
+__m128i at_least(__m128i x, __m128i c) {
+    return _mm_cmpeq_epi8(_mm_max_epu8(x, c), x);
+}
+
+// Eight pairs: the lead byte H at the even positions, the trail byte L at the odd ones. The
+// vector step takes the lead bytes 0x81 to 0x9F and 0xE0 to 0xEF; the pairs from 0xF0 (code 0)
+// go one by one.
 int sjis_run_sse2(const unsigned char* p, int n, unsigned char* out) {
+    const __m128i lo1 = pairwise(0x81, 0x40), len1 = pairwise(0x9F - 0x81, 0x7E - 0x40);
+    const __m128i lo2 = pairwise(0xE0, 0x80), len2 = pairwise(0xEF - 0xE0, 0xFC - 0x80);
+    const __m128i even = pairwise(0xFF, 0), odd = pairwise(0, 0xFF);
+    const __m128i high = pairwise(0xA0, 0x9F), base = pairwise(0xE1, 0x1F);
+    const __m128i high_sub = pairwise(0x80, 0x5E), k80 = _mm_set1_epi8(static_cast<char>(0x80));
     int i = 0;
-    while (i + 1 < n) {
-        // Lane k: the lead byte H in its low half, the trail byte L in its high half.
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i h = _mm_and_si128(v, _mm_set1_epi16(0x00FF));
-        const __m128i l = _mm_srli_epi16(v, 8);
-        const __m128i lead = _mm_or_si128(between(h, 0x80, 0xA0), between(h, 0xDF, 0xFD));
-        const __m128i trail = _mm_or_si128(between(l, 0x3F, 0x7F), between(l, 0x7F, 0xFD));
-        // Row 2(H - 0x81) + 0x21 (H - 0xC1 from 0xE0), plus one from L = 0x9F; cell L - 0x1F,
-        // L - 0x20 from 0x80, L - 0x7E from 0x9F; 0 for the lead bytes from 0xF0.
-        const __m128i l9f = _mm_cmpgt_epi16(l, _mm_set1_epi16(0x9E));
-        const __m128i row =
-            _mm_sub_epi16(_mm_sub_epi16(_mm_add_epi16(h, h), _mm_set1_epi16(0xE1)),
-                          _mm_add_epi16(_mm_and_si128(_mm_cmpgt_epi16(h, _mm_set1_epi16(0x9F)),
-                                                      _mm_set1_epi16(0x80)),
-                                        l9f));
-        const __m128i cell = _mm_sub_epi16(_mm_add_epi16(_mm_sub_epi16(l, _mm_set1_epi16(0x1F)),
-                                                         _mm_cmpgt_epi16(l, _mm_set1_epi16(0x7F))),
-                                           _mm_and_si128(l9f, _mm_set1_epi16(0x5E)));
-        const __m128i code = _mm_and_si128(_mm_or_si128(_mm_slli_epi16(row, 8), cell),
-                                           _mm_cmpgt_epi16(_mm_set1_epi16(0xF0), h));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), code);
-        const unsigned bad = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lead, trail)));
-        const int valid = __builtin_ctz(bad | 0x10000u) / 2;
-        const int room = (n - i) / 2;
-        const int pairs = valid < room ? valid : room;
-        i += 2 * pairs;
-        if (pairs < 8) break;
+    for (;;) {
+        while (i + 1 < n) {
+            const __m128i v = load(p + i);
+            const __m128i ok = _mm_or_si128(in_range(v, lo1, len1), in_range(v, lo2, len2));
+            const std::uint64_t m = bits(ok);
+            const std::uint64_t pairs_ok = m & (m >> 1) & 0x5555;
+            // Row 2H - 0xE1 (less 0x80 from H = 0xE0) plus one from L = 0x9F; cell L - 0x1F,
+            // less one from L = 0x80, less 0x5E more from L = 0x9F.
+            const __m128i ge = at_least(v, high);
+            __m128i c = _mm_add_epi8(v, _mm_and_si128(v, even));
+            c = _mm_sub_epi8(c, base);
+            c = _mm_sub_epi8(c, _mm_and_si128(ge, high_sub));
+            c = _mm_add_epi8(c, _mm_and_si128(at_least(v, k80), odd));
+            c = _mm_sub_epi8(c, _mm_srli_epi16(ge, 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_slli_epi16(c, 8), _mm_srli_epi16(c, 8)));
+            const int valid = __builtin_ctzll(~pairs_ok & 0x15555) / 2;
+            const int room = (n - i) / 2;
+            const int pairs = valid < room ? valid : room;
+            i += 2 * pairs;
+            if (pairs < 8) break;
+        }
+        const int one = x86::sjis_pair(p, i, n, out);
+        if (one == 0) return i;
+        i += one;
     }
-    return i;
+}
+
+// The masks of the first 128 bytes at p for decimal_words.
+const char* decimal_run_sse2(const char* p, unsigned char** out) {
+    const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+    const __m128i blank = _mm_set1_epi8(' '), lf = _mm_set1_epi8('\n');
+    std::uint64_t d[2]{}, b[2]{}, z[2]{}, l[2]{};
+    for (int j = 0; j < 8; j++) {
+        const __m128i v = load(p + 16 * j);
+        const int w = j / 4, at = 16 * (j % 4);
+        d[w] |=
+            bits(_mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, zero), nine), _mm_setzero_si128()))
+            << at;
+        b[w] |= bits(_mm_cmpeq_epi8(v, blank)) << at;
+        z[w] |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128())) << at;
+        l[w] |= bits(_mm_cmpeq_epi8(v, lf)) << at;
+    }
+    auto join = [](const std::uint64_t* w) { return Bits{w[1]} << 64 | w[0]; };
+    return x86::decimal_words(p, join(d), join(b), join(z), join(l), out);
 }
 
 } // namespace
 
-const Table kSse2{classify_sse2, sjis_run_sse2, decimal_run_swar};
+const Table kSse2{classify_sse2, sjis_run_sse2, decimal_run_sse2};
 
 } // namespace morvel::kernels
 #endif

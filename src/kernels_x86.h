@@ -1,7 +1,11 @@
-// The x86-64 kernel tables and the word-at-a-time decimal reading they share.
+// What the SSE2 and AVX2 kernels share: the tables, and the reading of a number line's plain
+// decimal words from masks of its digits and blanks.
 #pragma once
 
+#include <cstring>
+
 #include "src/kernels.h"
+#include "src/sjis.h"
 
 namespace morvel::kernels {
 
@@ -10,7 +14,88 @@ extern const Table kSse2;
 extern const Table kAvx2;
 #endif
 
-// decimal_run eight bytes at a time (see Table); portable.
-const char* decimal_run_swar(const char* p, unsigned char** out);
+namespace x86 {
+
+using Bits = unsigned __int128; // one bit per byte of a line and its terminator
+
+inline int lowest(Bits m) {
+    const auto lo = static_cast<std::uint64_t>(m);
+    return lo != 0 ? __builtin_ctzll(lo)
+                   : 64 + __builtin_ctzll(static_cast<std::uint64_t>(m >> 64));
+}
+inline int highest(Bits m) {
+    const auto hi = static_cast<std::uint64_t>(m >> 64);
+    return hi != 0 ? 127 - __builtin_clzll(hi)
+                   : 63 - __builtin_clzll(static_cast<std::uint64_t>(m));
+}
+inline Bits below(int n) {
+    return n >= 128 ? ~Bits{0} : (Bits{1} << n) - 1;
+}
+
+// decimal_run for the text at p, given for its first 128 bytes the masks of the decimal
+// digits, the blanks, the NULs and the line feeds. The words are found from the masks, so that
+// no word waits for the one before it; each word is read from one eight-byte load.
+inline const char* decimal_words(const char* p, Bits digit, Bits blank, Bits nul, Bits lf,
+                                 unsigned char** out) {
+    const int end = lowest(nul); // the text ends within 128 bytes: lines are shorter
+    const Bits text = below(end);
+    digit &= text;
+    // The line feed, which can only end the line, separates like a blank here: a token of it
+    // alone writes nothing.
+    blank = (blank | lf) & text;
+    // Up to the token that holds the first byte that is neither digit nor blank.
+    const Bits other = text & ~(digit | blank);
+    int cut = end;
+    if (other != 0) {
+        const Bits before = blank & below(lowest(other));
+        cut = before != 0 ? highest(before) + 1 : 0;
+    }
+    const Bits starts = digit & ~(digit << 1) & below(cut);
+    unsigned char* o = *out;
+    for (int half = 0; half < 2; half++) {
+        for (auto m = static_cast<std::uint64_t>(starts >> (64 * half)); m != 0; m &= m - 1) {
+            const int s = 64 * half + __builtin_ctzll(m);
+            std::uint64_t w;
+            std::memcpy(&w, p + s, 8);
+            // Each byte's value as a digit; a byte is a digit when that value is below 10,
+            // which adding 0x76 to its low seven bits (no carry out of the byte) tells by the
+            // high bit.
+            const std::uint64_t t = w ^ 0x3030303030303030;
+            const std::uint64_t non_digit =
+                (((t & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | t) & 0x8080808080808080;
+            // Octal and long words take the general reading, from this word on.
+            if ((t & 0xFF) == 0 || (non_digit == 0 && (digit >> (s + 8) & 1) != 0)) {
+                *out = o;
+                return p + s;
+            }
+            const int n = non_digit != 0 ? __builtin_ctzll(non_digit) >> 3 : 8;
+            // The digits as an eight-digit number with leading zeros, first digit in the
+            // lowest byte; then pairs, fours and the eight combined by multiplication.
+            std::uint64_t v = t << (8 * (8 - n));
+            v = (v * 10) + (v >> 8);
+            v = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
+                 (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
+                32;
+            o[0] = static_cast<unsigned char>(v & 0xFF);
+            o[1] = static_cast<unsigned char>(v >> 8 & 0xFF);
+            o += 2;
+        }
+    }
+    *out = o;
+    return p + cut;
+}
+
+// The double-byte characters at p[i, n) that the vector step does not take (lead bytes from
+// 0xF0 and any pair at the end of the run): one pair, as the scalar kernel does it. Returns the
+// bytes consumed, 0 when no pair begins at i.
+inline int sjis_pair(const unsigned char* p, int i, int n, unsigned char* out) {
+    if (i + 1 >= n || !is_lead_byte(p[i]) || !is_trail_byte(p[i + 1])) return 0;
+    const std::uint16_t code = jmstojis(static_cast<std::uint16_t>(p[i] << 8 | p[i + 1]));
+    out[i] = static_cast<unsigned char>(code & 0xFF);
+    out[i + 1] = static_cast<unsigned char>(code >> 8);
+    return 2;
+}
+
+} // namespace x86
 
 } // namespace morvel::kernels

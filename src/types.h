@@ -99,7 +99,7 @@ struct FUSEN {
 // the terminator: where the reader holds it, or the fixed storage own. It stays valid until the
 // next line is read.
 constexpr int kLineMax = 119; // characters of one line; the buffer adds the terminator
-constexpr int kLinePad = 64;  // bytes the byte kernels may read past the terminator
+constexpr int kLinePad = 128; // bytes the byte kernels may read past the terminator
 struct BUFFER {
     char* b = own;
     char own[kLineMax + 1 + kLinePad]{};
