@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump fuzz_kernels)
 
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DMORVEL_FUZZ=ON -DMORVEL_TESTS=OFF \
@@ -32,7 +32,7 @@ for target in "${targets[@]}"; do
         done
     fi
     dict=()
-    [ "$target" = fuzz_assemble ] && dict=(-dict=fuzz/morvel.dict)
+    case $target in fuzz_assemble | fuzz_kernels) dict=(-dict=fuzz/morvel.dict) ;; esac
     echo "== $target for ${seconds}s"
     "$build/fuzz/$target" "${dict[@]}" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
         -print_final_stats=1 "$corpus"

@@ -50,13 +50,13 @@ bool Reader::refill() {
         from = 0;
     }
     const long got = in_.read(buf_ + end_, kSize - end_);
+    if (got > 0) end_ += static_cast<std::size_t>(got);
+    classify(from); // also when nothing came: the line that moved is the last one
     if (got <= 0) {
         ended_ = true;
         if (got < 0) error_ = in_.error() != 0 ? in_.error() : -1;
         return false;
     }
-    end_ += static_cast<std::size_t>(got);
-    classify(from);
     return true;
 }
 
