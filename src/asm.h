@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "src/reader.h"
@@ -74,11 +75,26 @@ struct Asm {
     // State.
     void init();
 
-    // Source lines.
-    bool read_line();
+    // Source lines. A NUL ends the line's text; the bytes after it were read but take part in
+    // nothing.
+    bool read_line() {
+        sym_stop = -1;
+        return fp.next_line(kLineMax, &buf.b, &buf_len, &buf_tab) != 0;
+    }
     static int check_line(const char* str);
     // The same for the line as read, whose text is len bytes long (a line feed only at its end).
-    static int check_line(const char* str, int len);
+    static int check_line(const char* str, int len) {
+        if (len == 0) return 0;
+        if (str[0] == '/' && str[1] == '/') return 0;
+        int i = 0;
+        // Data rows begin with eight blanks: a word at a time.
+        constexpr std::uint64_t kBlanks = 0x2020202020202020;
+        for (std::uint64_t w; i + 8 <= len && (std::memcpy(&w, str + i, 8), w == kBlanks);) i += 8;
+        for (; i < len; i++) {
+            if (str[i] != ' ' && str[i] != '\t' && str[i] != '\n') return 1;
+        }
+        return 0;
+    }
     static void unique_line(char* str);
     void select_val();
 

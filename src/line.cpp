@@ -1,35 +1,15 @@
 // Source lines: reading, the skip rules, tabs and the fixed columns.
-#include <cstdint>
 #include <cstring>
 
 #include "src/asm.h"
 
 namespace morvel {
 
-bool Asm::read_line() {
-    // A NUL ends the line's text; the bytes after it were read but take part in nothing.
-    sym_stop = -1;
-    return fp.next_line(kLineMax, &buf.b, &buf_len, &buf_tab) != 0;
-}
-
 int Asm::check_line(const char* str) {
     if (str[0] == '\0') return 0;
     if (str[0] == '/' && str[1] == '/') return 0;
     for (const char* p = str; *p != '\0' && *p != '\n'; p++) {
         if (*p != ' ' && *p != '\t') return 1;
-    }
-    return 0;
-}
-
-int Asm::check_line(const char* str, int len) {
-    if (len == 0) return 0;
-    if (str[0] == '/' && str[1] == '/') return 0;
-    int i = 0;
-    // Data rows begin with eight blanks: a word at a time.
-    constexpr std::uint64_t kBlanks = 0x2020202020202020;
-    for (std::uint64_t w; i + 8 <= len && (std::memcpy(&w, str + i, 8), w == kBlanks);) i += 8;
-    for (; i < len; i++) {
-        if (str[i] != ' ' && str[i] != '\t' && str[i] != '\n') return 1;
     }
     return 0;
 }

@@ -8,7 +8,6 @@ namespace {
 constexpr unsigned char kCR = 0x0D;
 constexpr unsigned char kLF = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 int text_length(const char* line, int n) {
     const void* nul = std::memchr(line, '\0', static_cast<std::size_t>(n));
@@ -60,31 +59,33 @@ bool Reader::refill() {
     return true;
 }
 
-// The first line feed in [from, to), or kNone.
-std::size_t Reader::find_lf(std::size_t from, std::size_t to) const {
-    if (from >= to) return kNone;
-    std::size_t w = from / 64;
-    const std::size_t last = (to - 1) / 64;
-    std::uint64_t m = lf_[w] & (~std::uint64_t{0} << (from % 64));
-    while (m == 0) {
-        if (w == last) return kNone;
-        m = lf_[++w];
-    }
-    const std::size_t at = 64 * w + static_cast<std::size_t>(__builtin_ctzll(m));
-    return at < to ? at : kNone;
+namespace {
+
+// The 128 bits of a bit array from bit pos on, as two words.
+struct Window {
+    std::uint64_t lo, hi;
+};
+Window window_at(const std::uint64_t* bits, std::size_t pos) {
+    const std::size_t w = pos / 64;
+    const unsigned s = pos % 64;
+    if (s == 0) return {bits[w], bits[w + 1]};
+    return {bits[w] >> s | bits[w + 1] << (64 - s), bits[w + 1] >> s | bits[w + 2] << (64 - s)};
 }
 
-// Whether [from, to) holds a CR, Ctrl-Z, NUL or tab.
-bool Reader::any_special(std::size_t from, std::size_t to) const {
-    std::size_t w = from / 64;
-    const std::size_t last = (to - 1) / 64;
-    std::uint64_t m = special_[w] & (~std::uint64_t{0} << (from % 64));
-    for (; w < last; m = special_[++w]) {
-        if (m != 0) return true;
-    }
-    const unsigned tail = static_cast<unsigned>((to - 1) % 64);
-    return (m & (~std::uint64_t{0} >> (63 - tail))) != 0;
+// The position of the first set bit of a window, 128 if none.
+std::size_t first_bit(Window m) {
+    if (m.lo != 0) return static_cast<std::size_t>(__builtin_ctzll(m.lo));
+    if (m.hi != 0) return 64 + static_cast<std::size_t>(__builtin_ctzll(m.hi));
+    return 128;
 }
+
+// Whether one of the first n (1 to 128) bits of a window is set.
+bool any_of_first(Window m, std::size_t n) {
+    if (n >= 64) return m.lo != 0 || (n > 64 && (m.hi & (~std::uint64_t{0} >> (128 - n))) != 0);
+    return (m.lo & (~std::uint64_t{0} >> (64 - n))) != 0;
+}
+
+} // namespace
 
 int Reader::next_line(int max, char** line, int* text_len, bool* tab) {
     if (holding_) {
@@ -96,9 +97,10 @@ int Reader::next_line(int max, char** line, int* text_len, bool* tab) {
     for (;;) {
         const std::size_t avail = end_ - pos_;
         const std::size_t window = avail < limit ? avail : limit;
-        const std::size_t lf = find_lf(pos_, pos_ + window);
-        if (lf != kNone) {
-            len = lf - pos_ + 1;
+        // Bits past the end of the input are stale; the window keeps them out.
+        const std::size_t lf = first_bit(window_at(lf_, pos_));
+        if (lf < window) {
+            len = lf + 1;
             break;
         }
         if (window == limit) {
@@ -120,7 +122,7 @@ int Reader::next_line(int max, char** line, int* text_len, bool* tab) {
     }
     unsigned char* const start = buf_ + pos_;
     int text = static_cast<int>(len);
-    if (any_special(pos_, pos_ + len)) {
+    if (any_of_first(window_at(special_, pos_), len)) {
         if (std::memchr(start, kCR, len) != nullptr || std::memchr(start, kCtrlZ, len) != nullptr) {
             const int n = read_line_slow(line_, max);
             *line = line_;

@@ -46,8 +46,6 @@ class Reader {
     bool fill();
     bool refill();
     void classify(std::size_t from);
-    std::size_t find_lf(std::size_t from, std::size_t to) const;
-    bool any_special(std::size_t from, std::size_t to) const;
     int read_line_slow(char* dst, int max);
 
     Input& in_;
@@ -61,8 +59,10 @@ class Reader {
     std::size_t held_at_ = 0;
     unsigned char held_ = 0;
     bool holding_ = false;
-    std::uint64_t lf_[kBlocks]{};
-    std::uint64_t special_[kBlocks]{};
+    // Bit i of word w: byte 64w+i of buf_ is a line feed; is a CR, Ctrl-Z, NUL or tab. Three
+    // more words than the buffer needs, for the windows read at its very end.
+    std::uint64_t lf_[kBlocks + 3]{};
+    std::uint64_t special_[kBlocks + 3]{};
     alignas(64) unsigned char buf_[kSize + 1 + kernels::kPad]{};
     char line_[kLineMax + 1 + kernels::kPad]{}; // a line built by the general path
 };

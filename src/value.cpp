@@ -1,4 +1,5 @@
 // Reading the value column: numbers, drawing modes, bracket lists and identifier symbols.
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -65,25 +66,35 @@ void Asm::replace_gmode() {
 void Asm::get_bracket_value() {
     std::memset(ans, 0, sizeof ans);
     int count = 0;
-    const char* p = vvalue;
-    for (;;) {
+    const auto* p = reinterpret_cast<const unsigned char*>(vvalue);
+    for (unsigned c = *p;; c = *++p) {
         // No run is open: "{" and every other character but a digit or "}" do nothing.
-        while (*p != '\0' && !is_digit(*p)) {
-            if (*p == '}') return;
-            p++;
+        for (; c - '0' > 9; c = *++p) {
+            if (c == '}' || c == '\0') return;
         }
-        if (*p == '\0') return;
-        // A run of digits, which a "{" does not interrupt; it is read by the number syntax.
+        // A run of digits, which a "{" does not interrupt; it is read by the number syntax:
+        // octal when it begins with 0, else decimal, which is summed up on the way.
         int run = 0;
-        for (; is_digit(*p) || *p == '{'; p++) {
-            if (*p != '{') num[run++] = *p;
+        std::uint64_t decimal = 0;
+        for (;; c = *++p) {
+            const unsigned d = c - '0';
+            if (d <= 9) {
+                num[run++] = static_cast<char>(c);
+                decimal = decimal * 10 + d;
+            } else if (c != '{') {
+                break;
+            }
         }
         num[run] = '\0';
-        if (count < static_cast<int>(std::size(ans))) ans[count] = read_number(num);
+        if (count < static_cast<int>(std::size(ans))) {
+            // More than ten digits are past the limit, whatever the sum (which may wrap).
+            ans[count] = num[0] == '0'                     ? read_number(num)
+                         : run > 10 || decimal > INT32_MAX ? INT32_MAX
+                                                           : static_cast<QBYTE>(decimal);
+        }
         count++;
         // The character that ended the run; "}" also ends the list.
-        if (*p == '\0' || *p == '}') return;
-        p++;
+        if (c == '\0' || c == '}') return;
     }
 }
 
