@@ -20,7 +20,7 @@ void Asm::decode_array() {
     const auto plain_words = kernels::active().decimal_run;
     for (;;) {
         // The plain decimal words, many at a time; the others one by one below.
-        p = const_cast<char*>(plain_words(p, &out));
+        p = const_cast<char*>(plain_words(p, buf.b + buf_len, &out));
         while (*p == ' ') p++;
         if (*p == '\0') break;
         char* const token = p;

@@ -33,7 +33,7 @@ int sjis_run_scalar(const unsigned char* p, int n, unsigned char* out) {
 }
 
 // The general reading of a number line takes every token.
-const char* decimal_run_scalar(const char* p, unsigned char**) {
+const char* decimal_run_scalar(const char* p, const char*, unsigned char**) {
     return p;
 }
 

@@ -28,11 +28,12 @@ struct Table {
     // bytes from 0xF0) as two bytes, low byte first, to out + 2k. Returns the bytes consumed.
     // Writes up to 32 bytes past the last code.
     int (*sjis_run)(const unsigned char* p, int n, unsigned char* out);
-    // The plain decimal words at the start of a number line, p ending at its NUL: a word is a
-    // run of blanks, then 1 to 9 followed by at most 6 digits, then a blank, the end, or the
-    // line feed that ends the line. Writes each word's low 16 bits, low byte first, at *out and
-    // advances *out; returns where the first other token (or the end of the blanks) begins.
-    const char* (*decimal_run)(const char* p, unsigned char** out);
+    // The plain decimal words at the start of the text [p, end) of a number line (end at most
+    // 119 bytes on, where its terminator is): a word is a token of 1 to 8 decimal digits that
+    // does not begin with 0, between blanks, the start, the end, or the line feed that ends the
+    // line. Writes each word's value, low byte first, at *out and advances *out; returns where
+    // the first token that is no such word begins, or end.
+    const char* (*decimal_run)(const char* p, const char* end, unsigned char** out);
 };
 
 namespace detail {

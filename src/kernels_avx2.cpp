@@ -92,23 +92,43 @@ MORVEL_AVX2 int sjis_run_avx2(const unsigned char* p, int n, unsigned char* out)
     }
 }
 
-// The masks of the first 128 bytes at p for decimal_words.
-MORVEL_AVX2 const char* decimal_run_avx2(const char* p, unsigned char** out) {
+// The words of four slots per step: digit pairs, fours, then the eight.
+MORVEL_AVX2 unsigned char* slot_values_avx2(const x86::Slots& slots, unsigned char* out) {
+    const __m256i tens = _mm256_set1_epi16(0x010A);              // bytes 10, 1
+    const __m256i hundreds = _mm256_set1_epi32(0x00010064);      // words 100, 1
+    const __m256i ten_thousands = _mm256_set1_epi32(0x00012710); // words 10000, 1
+    // The low two bytes of the two values of each half.
+    const __m256i low_words =
+        _mm256_setr_epi8(0, 1, 4, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, -1,
+                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    for (int i = 0; i < slots.count; i += 4) {
+        const __m256i d = _mm256_load_si256(reinterpret_cast<const __m256i*>(slots.digits + i));
+        const __m256i fours = _mm256_madd_epi16(_mm256_maddubs_epi16(d, tens), hundreds);
+        const __m256i eights = _mm256_madd_epi16(_mm256_packus_epi32(fours, fours), ten_thousands);
+        const __m256i words = _mm256_shuffle_epi8(eights, low_words);
+        _mm_storel_epi64(
+            reinterpret_cast<__m128i*>(out + 2 * i),
+            _mm_unpacklo_epi32(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
+    }
+    return out + 2 * slots.count;
+}
+
+// The masks of the 128 bytes at p for decimal_words.
+MORVEL_AVX2 const char* decimal_run_avx2(const char* p, const char* end, unsigned char** out) {
     const __m256i zero = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
-    const __m256i blank = _mm256_set1_epi8(' '), lf = _mm256_set1_epi8('\n');
-    std::uint64_t d[2]{}, b[2]{}, z[2]{}, l[2]{};
+    const __m256i blank = _mm256_set1_epi8(' ');
+    std::uint64_t d[2]{}, b[2]{}, z[2]{};
     for (int j = 0; j < 4; j++) {
         const __m256i v = load(p + 32 * j);
         const int w = j / 2, at = 32 * (j % 2);
+        z[w] |= bits(_mm256_cmpeq_epi8(v, zero)) << at;
         d[w] |= bits(_mm256_cmpeq_epi8(_mm256_subs_epu8(_mm256_sub_epi8(v, zero), nine),
                                        _mm256_setzero_si256()))
                 << at;
         b[w] |= bits(_mm256_cmpeq_epi8(v, blank)) << at;
-        z[w] |= bits(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())) << at;
-        l[w] |= bits(_mm256_cmpeq_epi8(v, lf)) << at;
     }
-    auto join = [](const std::uint64_t* w) { return Bits{w[1]} << 64 | w[0]; };
-    return x86::decimal_words(p, join(d), join(b), join(z), join(l), out);
+    return x86::decimal_words<slot_values_avx2>(
+        p, end, Bits{d[1]} << 64 | d[0], Bits{b[1]} << 64 | b[0], Bits{z[1]} << 64 | z[0], out);
 }
 
 } // namespace

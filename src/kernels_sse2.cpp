@@ -91,23 +91,22 @@ int sjis_run_sse2(const unsigned char* p, int n, unsigned char* out) {
     }
 }
 
-// The masks of the first 128 bytes at p for decimal_words.
-const char* decimal_run_sse2(const char* p, unsigned char** out) {
+// The masks of the 128 bytes at p for decimal_words.
+const char* decimal_run_sse2(const char* p, const char* end, unsigned char** out) {
     const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
-    const __m128i blank = _mm_set1_epi8(' '), lf = _mm_set1_epi8('\n');
-    std::uint64_t d[2]{}, b[2]{}, z[2]{}, l[2]{};
+    const __m128i blank = _mm_set1_epi8(' ');
+    std::uint64_t d[2]{}, b[2]{}, z[2]{};
     for (int j = 0; j < 8; j++) {
         const __m128i v = load(p + 16 * j);
         const int w = j / 4, at = 16 * (j % 4);
+        z[w] |= bits(_mm_cmpeq_epi8(v, zero)) << at;
         d[w] |=
             bits(_mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, zero), nine), _mm_setzero_si128()))
             << at;
         b[w] |= bits(_mm_cmpeq_epi8(v, blank)) << at;
-        z[w] |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128())) << at;
-        l[w] |= bits(_mm_cmpeq_epi8(v, lf)) << at;
     }
-    auto join = [](const std::uint64_t* w) { return Bits{w[1]} << 64 | w[0]; };
-    return x86::decimal_words(p, join(d), join(b), join(z), join(l), out);
+    return x86::decimal_words<x86::slot_values>(
+        p, end, Bits{d[1]} << 64 | d[0], Bits{b[1]} << 64 | b[0], Bits{z[1]} << 64 | z[0], out);
 }
 
 } // namespace

@@ -32,26 +32,60 @@ inline Bits below(int n) {
     return n >= 128 ? ~Bits{0} : (Bits{1} << n) - 1;
 }
 
-// decimal_run for the text at p, given for its first 128 bytes the masks of the decimal
-// digits, the blanks, the NULs and the line feeds. The words are found from the masks, so that
-// no word waits for the one before it; each word is read from one eight-byte load.
-inline const char* decimal_words(const char* p, Bits digit, Bits blank, Bits nul, Bits lf,
-                                 unsigned char** out) {
-    const int end = lowest(nul); // the text ends within 128 bytes: lines are shorter
-    const Bits text = below(end);
+// Up to 60 words of a line, each as its digit values with leading zeros: eight bytes, the first
+// digit in the lowest byte.
+struct Slots {
+    alignas(32) std::uint64_t digits[64];
+    int count = 0;
+};
+
+// The words of slots, each in one go: pairs, fours and the eight digits combined by
+// multiplication. Writes two bytes per word, low byte first.
+inline unsigned char* slot_values(const Slots& slots, unsigned char* out) {
+    for (int i = 0; i < slots.count; i++) {
+        std::uint64_t v = slots.digits[i];
+        v = (v * 10) + (v >> 8);
+        v = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
+             (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
+            32;
+        out[0] = static_cast<unsigned char>(v & 0xFF);
+        out[1] = static_cast<unsigned char>(v >> 8 & 0xFF);
+        out += 2;
+    }
+    return out;
+}
+
+// decimal_run for the text [p, end), given for the 128 bytes at p the masks of the decimal digits,
+// of the blanks and of the zeros. The words are found from the masks, so that no word waits for the
+// one before it; each is read from one eight-byte load and put into its slot, and values() turns
+// the slots into words (which may write up to 8 bytes more).
+template <unsigned char* (*values)(const Slots&, unsigned char*)>
+const char* decimal_words(const char* p, const char* end, Bits digit, Bits blank, Bits zero,
+                          unsigned char** out) {
+    // The line feed, which can only end the line, separates like the end: a token of it alone
+    // writes nothing.
+    const bool lf = end > p && end[-1] == '\n';
+    const int n = static_cast<int>(end - p) - (lf ? 1 : 0);
+    const Bits text = below(n);
     digit &= text;
-    // The line feed, which can only end the line, separates like a blank here: a token of it
-    // alone writes nothing.
-    blank = (blank | lf) & text;
+    blank &= text;
     // Up to the token that holds the first byte that is neither digit nor blank.
     const Bits other = text & ~(digit | blank);
-    int cut = end;
+    int cut = n;
     if (other != 0) {
         const Bits before = blank & below(lowest(other));
         cut = before != 0 ? highest(before) + 1 : 0;
     }
-    const Bits starts = digit & ~(digit << 1) & below(cut);
-    unsigned char* o = *out;
+    Bits starts = digit & ~(digit << 1) & below(cut);
+    const char* stop = cut == n ? end : p + cut;
+    // An octal word (a leading 0) and what follows take the general reading.
+    if (const Bits octal = starts & zero; octal != 0) {
+        const int at = lowest(octal);
+        starts &= below(at);
+        stop = p + at;
+    }
+    Slots slots;
+    std::uint64_t* slot = slots.digits;
     for (int half = 0; half < 2; half++) {
         for (auto m = static_cast<std::uint64_t>(starts >> (64 * half)); m != 0; m &= m - 1) {
             const int s = 64 * half + __builtin_ctzll(m);
@@ -63,26 +97,21 @@ inline const char* decimal_words(const char* p, Bits digit, Bits blank, Bits nul
             const std::uint64_t t = w ^ 0x3030303030303030;
             const std::uint64_t non_digit =
                 (((t & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | t) & 0x8080808080808080;
-            // Octal and long words take the general reading, from this word on.
-            if ((t & 0xFF) == 0 || (non_digit == 0 && (digit >> (s + 8) & 1) != 0)) {
-                *out = o;
-                return p + s;
+            int k = 8;
+            if (non_digit != 0) {
+                k = __builtin_ctzll(non_digit) >> 3;
+            } else if ((digit >> (s + 8) & 1) != 0) {
+                stop = p + s; // a long word, and what follows, take the general reading
+                half = 2;
+                break;
             }
-            const int n = non_digit != 0 ? __builtin_ctzll(non_digit) >> 3 : 8;
-            // The digits as an eight-digit number with leading zeros, first digit in the
-            // lowest byte; then pairs, fours and the eight combined by multiplication.
-            std::uint64_t v = t << (8 * (8 - n));
-            v = (v * 10) + (v >> 8);
-            v = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
-                 (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
-                32;
-            o[0] = static_cast<unsigned char>(v & 0xFF);
-            o[1] = static_cast<unsigned char>(v >> 8 & 0xFF);
-            o += 2;
+            *slot++ = t << (8 * (8 - k));
         }
     }
-    *out = o;
-    return p + cut;
+    slots.count = static_cast<int>(slot - slots.digits);
+    for (int i = 0; i < 4; i++) slot[i] = 0;
+    *out = values(slots, *out);
+    return stop;
 }
 
 // The double-byte characters at p[i, n) that the vector step does not take (lead bytes from

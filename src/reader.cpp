@@ -59,39 +59,9 @@ bool Reader::refill() {
     return true;
 }
 
-namespace {
-
-// The 128 bits of a bit array from bit pos on, as two words.
-struct Window {
-    std::uint64_t lo, hi;
-};
-Window window_at(const std::uint64_t* bits, std::size_t pos) {
-    const std::size_t w = pos / 64;
-    const unsigned s = pos % 64;
-    if (s == 0) return {bits[w], bits[w + 1]};
-    return {bits[w] >> s | bits[w + 1] << (64 - s), bits[w + 1] >> s | bits[w + 2] << (64 - s)};
-}
-
-// The position of the first set bit of a window, 128 if none.
-std::size_t first_bit(Window m) {
-    if (m.lo != 0) return static_cast<std::size_t>(__builtin_ctzll(m.lo));
-    if (m.hi != 0) return 64 + static_cast<std::size_t>(__builtin_ctzll(m.hi));
-    return 128;
-}
-
-// Whether one of the first n (1 to 128) bits of a window is set.
-bool any_of_first(Window m, std::size_t n) {
-    if (n >= 64) return m.lo != 0 || (n > 64 && (m.hi & (~std::uint64_t{0} >> (128 - n))) != 0);
-    return (m.lo & (~std::uint64_t{0} >> (64 - n))) != 0;
-}
-
-} // namespace
-
-int Reader::next_line(int max, char** line, int* text_len, bool* tab) {
-    if (holding_) {
-        buf_[held_at_] = held_;
-        holding_ = false;
-    }
+int Reader::next_line_general(int max, char** line, int* text_len, bool* tab) {
+    // The byte under the last terminator is back; the buffer may move from here on.
+    held_at_ = kSize;
     const std::size_t limit = static_cast<std::size_t>(max);
     std::size_t len;
     for (;;) {
@@ -134,10 +104,7 @@ int Reader::next_line(int max, char** line, int* text_len, bool* tab) {
         *tab = std::memchr(start, '\t', len) != nullptr;
     }
     pos_ += len;
-    held_at_ = pos_;
-    held_ = buf_[pos_];
-    holding_ = true;
-    buf_[pos_] = '\0';
+    hold_terminator();
     *line = reinterpret_cast<char*>(start);
     *text_len = text;
     return static_cast<int>(len);

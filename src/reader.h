@@ -28,7 +28,26 @@ class Reader {
     // readable bytes behind the terminator; it stays valid (and may be changed in place) until
     // the next call. *text_len receives the length of the text, which a NUL byte ends before the
     // line does; *tab whether the line holds a tab.
-    int next_line(int max, char** line, int* text_len, bool* tab);
+    int next_line(int max, char** line, int* text_len, bool* tab) {
+        // The common line lies whole in the buffer and holds no special byte: the first line
+        // feed within max bytes ends it, and its bytes are not looked at again.
+        buf_[held_at_] = held_;
+        const std::size_t pos = pos_;
+        const std::size_t avail = end_ - pos;
+        const std::size_t lf = first_bit(window_at(lf_, pos));
+        const std::size_t limit = static_cast<std::size_t>(max);
+        if (lf < (avail < limit ? avail : limit) &&
+            !any_of_first(window_at(special_, pos), lf + 1)) {
+            line_offset_ = base_ + pos;
+            pos_ = pos + lf + 1;
+            hold_terminator();
+            *line = reinterpret_cast<char*>(buf_ + pos);
+            *text_len = static_cast<int>(lf + 1);
+            *tab = false;
+            return static_cast<int>(lf + 1);
+        }
+        return next_line_general(max, line, text_len, tab);
+    }
 
     // The same line copied into dst (max + 1 bytes) and terminated there.
     int read_line(char* dst, int max, int* text_len);
@@ -43,6 +62,36 @@ class Reader {
     static constexpr std::size_t kSize = 64 * 1024;
     static constexpr std::size_t kBlocks = kSize / 64;
 
+    // The 128 bits of a bit array from bit pos on, as two words.
+    struct Window {
+        std::uint64_t lo, hi;
+    };
+    static Window window_at(const std::uint64_t* bits, std::size_t pos) {
+        const std::size_t w = pos / 64;
+        const unsigned s = pos % 64;
+        return {bits[w] >> s | (bits[w + 1] << 1) << (63 - s), bits[w + 1] >> s | (bits[w + 2] << 1)
+                                                                                      << (63 - s)};
+    }
+    // The position of the first set bit of a window, 128 if none.
+    static std::size_t first_bit(Window m) {
+        if (m.lo != 0) return static_cast<std::size_t>(__builtin_ctzll(m.lo));
+        if (m.hi != 0) return 64 + static_cast<std::size_t>(__builtin_ctzll(m.hi));
+        return 128;
+    }
+    // Whether one of the first n (1 to 128) bits of a window is set.
+    static bool any_of_first(Window m, std::size_t n) {
+        if (n >= 64) return m.lo != 0 || (n > 64 && (m.hi & (~std::uint64_t{0} >> (128 - n))) != 0);
+        return (m.lo & (~std::uint64_t{0} >> (64 - n))) != 0;
+    }
+    // Terminates the line just handed out in place, keeping the byte the terminator covers.
+    void hold_terminator() {
+        held_at_ = pos_;
+        held_ = buf_[pos_];
+        buf_[pos_] = '\0';
+    }
+
+    int next_line_general(int max, char** line, int* text_len, bool* tab);
+
     bool fill();
     bool refill();
     void classify(std::size_t from);
@@ -55,10 +104,10 @@ class Reader {
     std::uint64_t line_offset_ = 0;
     bool ended_ = false;
     int error_ = 0;
-    // The byte that the terminator of the latest line handed out in place covers.
-    std::size_t held_at_ = 0;
+    // The byte that the terminator of the latest line handed out in place covers (at first a
+    // byte of the padding).
+    std::size_t held_at_ = kSize;
     unsigned char held_ = 0;
-    bool holding_ = false;
     // Bit i of word w: byte 64w+i of buf_ is a line feed; is a CR, Ctrl-Z, NUL or tab. Three
     // more words than the buffer needs, for the windows read at its very end.
     std::uint64_t lf_[kBlocks + 3]{};

@@ -39,7 +39,7 @@ class Writer {
     void put_slow(const void* p, std::size_t n);
     void emit(const unsigned char* p, std::size_t n);
 
-    static constexpr std::size_t kSize = 64 * 1024;
+    static constexpr std::size_t kSize = 256 * 1024;
     Output& out_;
     std::size_t len_ = 0;
     std::uint64_t written_ = 0;
