@@ -31,14 +31,19 @@ void copy_column(char* dst, const char* line, int len, Column c) {
 
 void Asm::select_val() {
     if (buf_len >= kNameColumn.offset + kNameColumn.width) {
-        // The common row: the first three columns are whole, copied with fixed sizes.
+        // The common row: the first three columns are whole, and all four are copied with
+        // fixed sizes (the line has kLinePad readable bytes behind it); the value column's copy
+        // ends where the text does.
         std::memcpy(vid, buf.b + kIdColumn.offset, kIdColumn.width);
         vid[kIdColumn.width] = '\0';
         std::memcpy(vtype, buf.b + kTypeColumn.offset, kTypeColumn.width);
         vtype[kTypeColumn.width] = '\0';
         std::memcpy(vname, buf.b + kNameColumn.offset, kNameColumn.width);
         vname[kNameColumn.width] = '\0';
-        copy_column(vvalue, buf.b, buf_len, kValueColumn);
+        static_assert(kValueColumn.offset + kValueColumn.width <= kLineMax + 1 + kLinePad);
+        std::memcpy(vvalue, buf.b + kValueColumn.offset, kValueColumn.width);
+        const int n = buf_len - kValueColumn.offset;
+        vvalue[n < kValueColumn.width ? n : kValueColumn.width] = '\0';
         return;
     }
     copy_column(vid, buf.b, buf_len, kIdColumn);

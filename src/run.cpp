@@ -6,7 +6,7 @@ namespace morvel {
 
 RunResult assemble(Input& in, Output& out, Writer& console) {
     Reader source(in);
-    Writer output(out);
+    Writer output(out, Writer::kMaxBlock);
     Asm a(source, output, console);
     a.decode();
     output.flush();

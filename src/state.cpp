@@ -1,4 +1,6 @@
 #include <cstdarg>
+#include <cstdint>
+#include <cstring>
 
 #include "src/asm.h"
 
@@ -22,7 +24,22 @@ void Asm::say(const char* fmt, ...) {
 }
 
 void Asm::line_message(const char* kind, std::int64_t line, const char* fmt, va_list ap) {
-    put_format(con, "%s %05lld:", kind, static_cast<long long>(line));
+    if (line >= 0) {
+        // "%s %05lld:" by hand: a text block can report every one of its lines.
+        char prefix[32];
+        std::size_t n = std::strlen(kind);
+        std::memcpy(prefix, kind, n);
+        prefix[n++] = ' ';
+        char digits[20];
+        int k = 0;
+        for (auto v = static_cast<std::uint64_t>(line); v != 0 || k < 5; v /= 10)
+            digits[k++] = static_cast<char>('0' + v % 10);
+        while (k > 0) prefix[n++] = digits[--k];
+        prefix[n++] = ':';
+        con.put(prefix, n);
+    } else {
+        put_format(con, "%s %05lld:", kind, static_cast<long long>(line));
+    }
     put_vformat(con, fmt, ap);
     err_cnt++;
 }

@@ -15,21 +15,28 @@ namespace {
 
 constexpr int kSymbolMax = 20; // token bytes kept; the rest of a longer token is consumed
 
-// The bytes that can begin a token naming a code: the 0 of a hexadecimal code, the & of a
-// character reference, and the first letters of the mnemonics in either case.
-struct CodeStarts {
-    bool can[256]{};
-    constexpr CodeStarts() {
-        can[static_cast<unsigned char>('0')] = true;
-        can[static_cast<unsigned char>('&')] = true;
+// What a byte is to the token scan: kEnds for the bytes that end a token (the blank and the lead
+// bytes), kStarts for those that can begin a token naming a code (the 0 of a hexadecimal code,
+// the & of a character reference, and the first letters of the mnemonics in either case).
+constexpr unsigned char kEnds = 1;
+constexpr unsigned char kStarts = 2;
+struct TokenBytes {
+    unsigned char cls[256]{};
+    constexpr TokenBytes() {
+        cls[static_cast<unsigned char>(' ')] = kEnds;
+        for (int c = 0; c < 256; c++) {
+            if (is_lead_byte(static_cast<unsigned char>(c))) cls[c] = kEnds;
+        }
+        cls[static_cast<unsigned char>('0')] = kStarts;
+        cls[static_cast<unsigned char>('&')] = kStarts;
         for (const Mnemonic& m : kMnemonics) {
             const auto c = static_cast<unsigned char>(m.name[0]);
-            can[c] = true;
-            if (c >= 'A' && c <= 'Z') can[c + 32] = true;
+            cls[c] = kStarts;
+            if (c >= 'A' && c <= 'Z') cls[c + 32] = kStarts;
         }
     }
 };
-constexpr CodeStarts kCodeStarts{};
+constexpr TokenBytes kTokenBytes{};
 
 } // namespace
 
@@ -61,7 +68,8 @@ void Asm::decode_tcode() {
         // its leading blanks), a retry from a byte that begins no code finds the same nothing,
         // and the token has been reported already (or was never to be): those bytes are passed
         // over at once.
-        for (i++; i < sym_stop && (i < sym_from || !kCodeStarts.can[b[i]]);) i++;
+        i = i + 1 > sym_from ? i + 1 : sym_from;
+        while (i < sym_stop && kTokenBytes.cls[b[i]] != kStarts) i++;
     }
     codes.write(*this, out);
 }
@@ -79,7 +87,7 @@ DBYTE Asm::decode_tcode_symbol(int sta, int* next, TCODE* val) {
         from = sta;
         while (from < buf_len && b[from] == ' ') from++;
         stop = from;
-        while (stop < buf_len && b[stop] != ' ' && !is_lead_byte(b[stop])) stop++;
+        while (stop < buf_len && kTokenBytes.cls[b[stop]] != kEnds) stop++;
         sym_sta = sta;
         sym_from = from;
         sym_stop = stop;

@@ -12,10 +12,10 @@ void Writer::emit(const unsigned char* p, std::size_t n) {
 void Writer::put_slow(const void* p, std::size_t n) {
     if (error_ != 0) return;
     written_ += n;
-    if (n > kSize - len_) {
+    if (n > block_ - len_) {
         emit(buf_, len_);
         len_ = 0;
-        if (n >= kSize) {
+        if (n >= block_) {
             emit(static_cast<const unsigned char*>(p), n);
             return;
         }

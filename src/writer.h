@@ -12,13 +12,17 @@ namespace morvel {
 
 class Writer {
   public:
-    explicit Writer(Output& out) : out_(out) {}
+    // Bytes are handed to the output in blocks of block bytes (at most kMaxBlock): a console
+    // takes the default, the TAD output of a run the largest, which needs fewer system calls.
+    static constexpr std::size_t kMaxBlock = 256 * 1024;
+    explicit Writer(Output& out, std::size_t block = 64 * 1024)
+        : out_(out), block_(block < kMaxBlock ? block : kMaxBlock) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
     // Appends n bytes. After a failure nothing more is written.
     void put(const void* p, std::size_t n) {
-        if (n <= kSize - len_ && error_ == 0) {
+        if (n <= block_ - len_ && error_ == 0) {
             std::memcpy(buf_ + len_, p, n);
             len_ += n;
             written_ += n;
@@ -39,12 +43,12 @@ class Writer {
     void put_slow(const void* p, std::size_t n);
     void emit(const unsigned char* p, std::size_t n);
 
-    static constexpr std::size_t kSize = 256 * 1024;
     Output& out_;
+    std::size_t block_;
     std::size_t len_ = 0;
     std::uint64_t written_ = 0;
     int error_ = 0;
-    unsigned char buf_[kSize];
+    unsigned char buf_[kMaxBlock]; // only the first block_ bytes are ever touched
 };
 
 // Formats like printf and appends the text to out. The text is cut at 8 KiB, room for the
