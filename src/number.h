@@ -81,6 +81,27 @@ inline QBYTE read_number(const char* text, const char** end) {
     return magnitude > INT32_MAX ? INT32_MAX : static_cast<QBYTE>(magnitude);
 }
 
+// Eight bytes at a time (SWAR): t is eight bytes of text, first byte lowest (as a little-endian
+// load gives them), each xor '0', so that
+// a digit's byte holds its value. digit_run() gives the number of decimal digits it begins with
+// (8 when all are digits): a byte is a digit when its value is below 10, which adding 0x76 to its
+// low seven bits (no carry out of the byte) tells by the high bit. digits_value() gives the value
+// of its first k (1 to 8) digits: shifted into an eight-digit number with leading zeros, then
+// pairs, fours and the eight combined by multiplication.
+inline int digit_run(std::uint64_t t) {
+    const std::uint64_t non_digit =
+        (((t & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | t) & 0x8080808080808080;
+    return non_digit != 0 ? __builtin_ctzll(non_digit) >> 3 : 8;
+}
+inline std::uint32_t digits_value(std::uint64_t t, int k) {
+    std::uint64_t v = t << (8 * (8 - k));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
+         (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
+        32;
+    return static_cast<std::uint32_t>(v);
+}
+
 inline QBYTE read_number(const char* text) {
     const char* end;
     return read_number(text, &end);

@@ -1,4 +1,5 @@
 // Reading the value column: numbers, drawing modes, bracket lists and identifier symbols.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -66,11 +67,30 @@ void Asm::replace_gmode() {
 void Asm::get_bracket_value() {
     std::memset(ans, 0, sizeof ans);
     int count = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(vvalue);
+    // A copy with room behind it, so that a run of digits can be read eight bytes at a time.
+    char column[sizeof vvalue + 8]{};
+    std::memcpy(column, vvalue, sizeof vvalue);
+    const auto* p = reinterpret_cast<const unsigned char*>(column);
     for (unsigned c = *p;; c = *++p) {
         // No run is open: "{" and every other character but a digit or "}" do nothing.
         for (; c - '0' > 9; c = *++p) {
             if (c == '}' || c == '\0') return;
+        }
+        // The common run: up to seven digits, not octal, not continued after a "{".
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t t = w ^ 0x3030303030303030;
+        if (const int k = digit_run(t);
+            std::endian::native == std::endian::little && k < 8 && (t & 0xFF) != 0 && p[k] != '{') {
+            std::memcpy(num, p, 8);
+            num[k] = '\0';
+            if (count < static_cast<int>(std::size(ans)))
+                ans[count] = static_cast<QBYTE>(digits_value(t, k));
+            count++;
+            p += k;
+            c = *p;
+            if (c == '\0' || c == '}') return;
+            continue;
         }
         // A run of digits, which a "{" does not interrupt; it is read by the number syntax:
         // octal when it begins with 0, else decimal, which is summed up on the way.
