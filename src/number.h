@@ -81,13 +81,13 @@ inline QBYTE read_number(const char* text, const char** end) {
     return magnitude > INT32_MAX ? INT32_MAX : static_cast<QBYTE>(magnitude);
 }
 
-// Eight bytes at a time (SWAR): t is eight bytes of text, first byte lowest (as a little-endian
-// load gives them), each xor '0', so that
-// a digit's byte holds its value. digit_run() gives the number of decimal digits it begins with
-// (8 when all are digits): a byte is a digit when its value is below 10, which adding 0x76 to its
-// low seven bits (no carry out of the byte) tells by the high bit. digits_value() gives the value
-// of its first k (1 to 8) digits: shifted into an eight-digit number with leading zeros, then
-// pairs, fours and the eight combined by multiplication.
+// Eight bytes at a time (SWAR). t is eight bytes of text, the first in the lowest byte (as a
+// little-endian load gives them), each xor '0', so that a digit's byte holds its value.
+// digit_run() gives the number of decimal digits t begins with (8 when all are): a byte is a
+// digit when its value is below 10, which adding 0x76 to its low seven bits (no carry out of the
+// byte) tells by the high bit. digits_value() gives the value of the first k (1 to 8) digits:
+// shifted into an eight-digit number with leading zeros, then pairs, fours and the eight
+// combined by multiplication.
 inline int digit_run(std::uint64_t t) {
     const std::uint64_t non_digit =
         (((t & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | t) & 0x8080808080808080;

@@ -256,4 +256,31 @@ inline std::string check_text_lines(const std::string& input) {
     return {};
 }
 
+// The numbers of a bracket list as the plain scan reads them, one character at a time: digit
+// runs ("{" inside a run ignored) read by the number syntax, the first ten kept, "}" ending it.
+inline std::vector<std::int32_t> reference_bracket(const std::string& column) {
+    std::vector<std::int32_t> ans(10, 0);
+    std::size_t count = 0;
+    std::string run;
+    bool open = false;
+    auto close = [&] {
+        if (count < ans.size()) ans[count] = morvel::read_number(run.c_str());
+        count++;
+        run.clear();
+        open = false;
+    };
+    for (char c : column) {
+        if (c == '{') continue;
+        if (c >= '0' && c <= '9') {
+            run += c;
+            open = true;
+            continue;
+        }
+        if (open) close();
+        if (c == '}') return ans;
+    }
+    if (open) close();
+    return ans;
+}
+
 } // namespace kernels_check

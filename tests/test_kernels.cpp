@@ -202,3 +202,24 @@ TEST(Kernels, ReaderMatchesTheByteAtATimeSplitter) {
         }
     }
 }
+
+TEST(Kernels, BracketListsMatchTheCharacterAtATimeScan) {
+    // Runs of every length, octal runs, braces inside runs, and lists cut by the column's end.
+    std::mt19937 rng(9);
+    std::string source = "BEGIN SEGMENT\n", expected;
+    for (int k = 0; k < 3000; k++) {
+        std::string value = random_bytes(rng, 1 + rng() % 47, "0123456789012345678,,{} -x");
+        const std::string line = row("RECT", "r", value);
+        source += line;
+        // The value column as the row gives it: at most 47 characters, the line feed included.
+        std::string column = line.substr(33, 47);
+        const std::vector<std::int32_t> ans = kernels_check::reference_bracket(column);
+        for (int i = 0; i < 4; i++) {
+            expected += static_cast<char>(ans[static_cast<std::size_t>(i)] & 0xFF);
+            expected += static_cast<char>(ans[static_cast<std::size_t>(i)] >> 8 & 0xFF);
+        }
+    }
+    const Assembled a = assemble_text(source);
+    EXPECT_EQ(to_hex(a.out), to_hex(expected));
+    EXPECT_EQ(a.console, "");
+}
