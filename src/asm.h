@@ -84,6 +84,9 @@ struct Asm {
     static int check_line(const char* str);
     // The same for the line as read, whose text is len bytes long (a line feed only at its end).
     static int check_line(const char* str, int len) {
+        // Most lines begin with a byte that is neither blank nor slash.
+        const auto first = static_cast<unsigned char>(str[0]);
+        if (first > ' ' && first != '/') return 1;
         if (len == 0) return 0;
         if (str[0] == '/' && str[1] == '/') return 0;
         int i = 0;

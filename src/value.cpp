@@ -22,6 +22,40 @@ constexpr DrawingMode kDrawingModes[] = {
     {"OR", 2},    {"ANDN", 7}, {"AND", 3}, {"CPYN", 4},
 };
 
+// read_number(vvalue), for the common value (a sign or none, then 1 to 10 decimal digits not
+// beginning with 0) eight bytes at a time; the column has room for the loads.
+QBYTE read_value_column(const char (&column)[kValueColumn.width + 1]) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const char* p = column;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+') p++;
+        static_assert(sizeof column >= 1 + 16);
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t t = w ^ 0x3030303030303030;
+        const int k = digit_run(t);
+        if (k > 0 && (t & 0xFF) != 0) {
+            std::uint64_t magnitude;
+            if (k < 8) {
+                magnitude = digits_value(t, k);
+            } else {
+                std::memcpy(&w, p + 8, 8);
+                const std::uint64_t t2 = w ^ 0x3030303030303030;
+                const int k2 = digit_run(t2);
+                if (k2 > 2) return read_number(column); // past ten digits: held at the limit
+                magnitude = digits_value(t, 8);
+                if (k2 > 0) magnitude = magnitude * (k2 == 1 ? 10 : 100) + digits_value(t2, k2);
+            }
+            if (negative) {
+                return magnitude >= (std::uint64_t{1} << 31) ? INT32_MIN
+                                                             : -static_cast<QBYTE>(magnitude);
+            }
+            return magnitude > INT32_MAX ? INT32_MAX : static_cast<QBYTE>(magnitude);
+        }
+    }
+    return read_number(column);
+}
+
 } // namespace
 
 void Asm::decode_value() {
@@ -45,7 +79,7 @@ void Asm::get_value() {
         replace_gmode();
         return;
     }
-    const QBYTE n = read_number(vvalue);
+    const QBYTE n = read_value_column(vvalue);
     value.set_w_qbyte(n);
     if (begins_with_keyword(vid, "LEN:")) {
         auto_op = 1;

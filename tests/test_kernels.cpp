@@ -223,3 +223,29 @@ TEST(Kernels, BracketListsMatchTheCharacterAtATimeScan) {
     EXPECT_EQ(to_hex(a.out), to_hex(expected));
     EXPECT_EQ(a.console, "");
 }
+
+TEST(Kernels, ValueNumbersMatchTheNumberSyntax) {
+    // Signs, runs of every length around eight and ten digits, the limits, leading zeros and
+    // blanks: the value of a QBYTE row is what the number syntax reads from its column.
+    std::mt19937 rng(13);
+    std::string source = "BEGIN SEGMENT\n", expected;
+    const char* fixed[] = {"2147483647", "2147483648", "-2147483648", "-2147483649",
+                           "4294967295", "99999999",   "100000000",   "0",
+                           "-0",         "+7",         "- 7",         "  42",
+                           "12abc",      "",           "0x1F"};
+    std::vector<std::string> values(std::begin(fixed), std::end(fixed));
+    for (int k = 0; k < 3000; k++) {
+        std::string v = rng() % 3 == 0 ? (rng() % 2 ? "-" : "+") : "";
+        v += random_bytes(rng, 1 + rng() % 13, "1234567890123456789");
+        if (rng() % 4 == 0) v += random_bytes(rng, 1 + rng() % 3, "x ,0");
+        values.push_back(v);
+    }
+    for (const std::string& v : values) {
+        const std::string line = row("QBYTE", "q", v);
+        source += line;
+        const std::int32_t n = morvel::read_number(line.substr(33, 47).c_str());
+        for (int i = 0; i < 4; i++) expected += static_cast<char>(n >> (8 * i) & 0xFF);
+    }
+    const Assembled a = assemble_text(source);
+    EXPECT_EQ(to_hex(a.out), to_hex(expected));
+}
