@@ -105,19 +105,29 @@ inline std::string check_assembly(const std::string& source) {
 
 // Text-mode lines, one byte at a time: CRs dropped, a Ctrl-Z ends the input, a line ends after
 // its line feed or at 119 bytes.
-inline std::vector<std::string> reference_lines(const std::string& input) {
+// offsets, when given, receives where each line begins in the input: where the one before it
+// stopped.
+inline std::vector<std::string> reference_lines(const std::string& input,
+                                                std::vector<std::size_t>* offsets = nullptr) {
     std::vector<std::string> lines;
     std::string line;
-    for (unsigned char c : input) {
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < input.size(); i++) {
+        const auto c = static_cast<unsigned char>(input[i]);
         if (c == 0x0D) continue;
         if (c == 0x1A) break;
         line += static_cast<char>(c);
         if (c == '\n' || line.size() == static_cast<std::size_t>(morvel::kLineMax)) {
             lines.push_back(line);
+            if (offsets != nullptr) offsets->push_back(begin);
             line.clear();
+            begin = i + 1;
         }
     }
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty()) {
+        lines.push_back(line);
+        if (offsets != nullptr) offsets->push_back(begin);
+    }
     return lines;
 }
 
@@ -140,7 +150,8 @@ class ChunkedInput final : public morvel::Input {
 
 // The reader's lines, text lengths, tab flags and line offsets against the reference.
 inline std::string check_reader(const std::string& input, std::size_t chunk) {
-    const std::vector<std::string> want = reference_lines(input);
+    std::vector<std::size_t> offsets;
+    const std::vector<std::string> want = reference_lines(input, &offsets);
     ChunkedInput in(input, chunk);
     auto reader = std::make_unique<morvel::Reader>(in);
     std::size_t k = 0;
@@ -157,6 +168,7 @@ inline std::string check_reader(const std::string& input, std::size_t chunk) {
             return "text length of line " + std::to_string(k + 1);
         if (tab != (w.find('\t') != std::string::npos))
             return "tab flag of line " + std::to_string(k + 1);
+        if (reader->line_offset() != offsets[k]) return "offset of line " + std::to_string(k + 1);
         k++;
     }
     if (k != want.size()) return "the reader gives fewer lines";
