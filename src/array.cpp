@@ -15,7 +15,7 @@ BOOL Asm::check_number_string(const char* str) {
 void Asm::decode_array() {
     // The text ends at buf_len with its NUL, which stops every scan below.
     char* p = buf.b;
-    LineWords words;
+    LineWords words(*this);
     BYTE* out = words.bytes;
     const auto plain_words = kernels::active().decimal_run;
     for (;;) {

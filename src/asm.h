@@ -159,19 +159,36 @@ struct Asm {
     void line_message(const char* kind, std::int64_t line, const char* fmt, va_list ap);
 };
 
-// The 16-bit words of one text or number line, collected in order and handed to pwrite in one
-// piece when the line is done: a line of at most 119 characters yields at most 119 words.
-// The write position is a plain local of the caller, so that it stays in a register.
-// The kernels may store up to 32 bytes past the last word.
+// The 16-bit words of one text or number line, collected in order and handed to the counting
+// writer in one piece when the line is done: a line of at most 119 characters yields at most 119
+// words. They are put straight into the output's buffer (or, when the output has failed or is
+// also the console, into scratch), so that nothing is copied; the kernels may store up to 32
+// bytes past the last word. The write position is a plain local of the caller, so that it stays
+// in a register.
 struct LineWords {
-    BYTE bytes[2 * kLineMax + 32];
+    static constexpr std::size_t kRoom = 2 * kLineMax + 32;
+    explicit LineWords(Asm& a)
+        : bytes(&a.fp2 != &a.con ? a.fp2.room(kRoom) : nullptr), direct(bytes != nullptr) {
+        if (!direct) bytes = scratch;
+    }
     static BYTE* add(BYTE* at, std::uint16_t word) {
         store_le16(at, word);
         return at + 2;
     }
+    // pwrite of the words, which lie where it would have put them.
     void write(Asm& a, const BYTE* end) const {
-        if (end != bytes) a.pwrite(bytes, static_cast<QBYTE>(end - bytes));
+        const auto n = static_cast<QBYTE>(end - bytes);
+        if (n == 0) return;
+        if (!direct) {
+            a.pwrite(bytes, n);
+            return;
+        }
+        a.fp2.commit(static_cast<std::size_t>(n));
+        if (a.auto_op == 1) a.auto_count += n;
     }
+    BYTE* bytes;
+    bool direct;
+    BYTE scratch[kRoom];
 };
 
 namespace keyword_detail {

@@ -60,8 +60,9 @@ inline unsigned char* slot_values(const Slots& slots, unsigned char* out) {
 // one before it; each is read from one eight-byte load and put into its slot, and values() turns
 // the slots into words (which may write up to 8 bytes more).
 template <unsigned char* (*values)(const Slots&, unsigned char*)>
-const char* decimal_words(const char* p, const char* end, Bits digit, Bits blank, Bits zero,
-                          unsigned char** out) {
+[[gnu::always_inline]] inline const char* decimal_words(const char* p, const char* end, Bits digit,
+                                                        Bits blank, Bits zero,
+                                                        unsigned char** out) {
     // The line feed, which can only end the line, separates like the end: a token of it alone
     // writes nothing.
     const bool lf = end > p && end[-1] == '\n';
@@ -97,15 +98,17 @@ const char* decimal_words(const char* p, const char* end, Bits digit, Bits blank
             const std::uint64_t t = w ^ 0x3030303030303030;
             const std::uint64_t non_digit =
                 (((t & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | t) & 0x8080808080808080;
-            int k = 8;
+            // The k digits moved to the top: a shift by 64 - 8k, where the high bit of the
+            // first non-digit byte is bit 8k + 7.
+            int shift = 0;
             if (non_digit != 0) {
-                k = __builtin_ctzll(non_digit) >> 3;
+                shift = 71 - __builtin_ctzll(non_digit);
             } else if ((digit >> (s + 8) & 1) != 0) {
                 stop = p + s; // a long word, and what follows, take the general reading
                 half = 2;
                 break;
             }
-            *slot++ = t << (8 * (8 - k));
+            *slot++ = t << shift;
         }
     }
     slots.count = static_cast<int>(slot - slots.digits);

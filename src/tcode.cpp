@@ -44,7 +44,7 @@ void Asm::decode_tcode() {
     const int limit = buf_len;
     const auto* b = reinterpret_cast<const unsigned char*>(buf.b);
     const kernels::Table& k = kernels::active();
-    LineWords codes;
+    LineWords codes(*this);
     BYTE* out = codes.bytes;
     sym_stop = -1;
     for (int i = 0; i < limit;) {

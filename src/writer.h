@@ -30,6 +30,17 @@ class Writer {
         }
         put_slow(p, n);
     }
+    // At least n free bytes at the end of the buffer, for bytes that commit() then takes as
+    // put() would; nullptr after a failure, or when n is more than a block.
+    unsigned char* room(std::size_t n) {
+        if (n > block_) return nullptr;
+        if (n > block_ - len_) flush();
+        return error_ == 0 ? buf_ + len_ : nullptr;
+    }
+    void commit(std::size_t n) {
+        len_ += n;
+        written_ += n;
+    }
     // Hands everything buffered to the output; false once any write has failed.
     bool flush();
 

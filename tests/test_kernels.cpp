@@ -249,3 +249,17 @@ TEST(Kernels, ValueNumbersMatchTheNumberSyntax) {
     const Assembled a = assemble_text(source);
     EXPECT_EQ(to_hex(a.out), to_hex(expected));
 }
+
+TEST(Kernels, LineWordsWhenTheOutputIsAlsoTheConsole) {
+    // The words of a line are put straight into the output's buffer, unless the console is the
+    // same writer: then a message printed while the line is read comes first, as it did.
+    const std::string source = "BEGIN TCODE\nXTAB PAR\n";
+    morvel::MemoryInput in(source);
+    morvel::Reader reader(in);
+    morvel::StringOutput both;
+    morvel::Writer w(both);
+    auto a = std::make_unique<morvel::Asm>(reader, w, w);
+    a->decode();
+    w.flush();
+    EXPECT_EQ(both.bytes, "err 00002:no support character symbol? XTAB\n"s + "\x09\x00\x0a\x00"s);
+}
