@@ -1,6 +1,9 @@
 // The scalar kernels, and the choice of the kernels that run.
 #include "src/kernels.h"
 
+#include <bit>
+#include <cstring>
+
 #include "src/kernels_x86.h"
 #include "src/sjis.h"
 
@@ -8,14 +11,38 @@ namespace morvel::kernels {
 
 namespace {
 
+// The high bit of each byte of v that is zero, exactly (no borrow from a neighbour).
+constexpr std::uint64_t zero_bytes(std::uint64_t v) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+    return ~(((v & kLow7) + kLow7) | v | kLow7);
+}
+// The high bits of the eight bytes, as eight bits: byte k's to bit k.
+constexpr unsigned gather_high_bits(std::uint64_t h) {
+    return static_cast<unsigned>((h * 0x0002040810204081) >> 56);
+}
+
 void classify_scalar(const unsigned char* p, std::size_t blocks, std::uint64_t* lf,
                      std::uint64_t* special) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
     for (std::size_t w = 0; w < blocks; w++) {
         std::uint64_t l = 0, s = 0;
-        for (unsigned i = 0; i < 64; i++) {
-            const unsigned char c = p[64 * w + i];
-            l |= std::uint64_t{c == 0x0A} << i;
-            s |= std::uint64_t{c == 0x0D || c == 0x1A || c == 0 || c == '\t'} << i;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight bytes at a time: the first byte is the lowest of the word.
+            for (unsigned i = 0; i < 64; i += 8) {
+                std::uint64_t v;
+                std::memcpy(&v, p + 64 * w + i, 8);
+                const std::uint64_t hits = zero_bytes(v ^ (kOnes * 0x0D)) |
+                                           zero_bytes(v ^ (kOnes * 0x1A)) | zero_bytes(v) |
+                                           zero_bytes(v ^ (kOnes * '\t'));
+                l |= std::uint64_t{gather_high_bits(zero_bytes(v ^ (kOnes * 0x0A)))} << i;
+                s |= std::uint64_t{gather_high_bits(hits)} << i;
+            }
+        } else {
+            for (unsigned i = 0; i < 64; i++) {
+                const unsigned char c = p[64 * w + i];
+                l |= std::uint64_t{c == 0x0A} << i;
+                s |= std::uint64_t{c == 0x0D || c == 0x1A || c == 0 || c == '\t'} << i;
+            }
         }
         lf[w] = l;
         special[w] = s;
