@@ -1,7 +1,8 @@
-// libFuzzer target: the scalar and the vector kernels on the same input in one process. Every
-// kernel must give the scalar kernel's result, every path's assembly the scalar path's words,
-// messages and count; the reader must split the input as a byte-at-a-time splitter does, and the
-// text encoder must match the encoder that retries every unmatched token from each byte.
+// libFuzzer target: the scalar, SSE2 and AVX2 kernels and their byte-at-a-time reference forms on
+// the same input in one process. Every kernel must give the reference's result, every path's
+// assembly the reference's words, messages and count; the reader must split the input as a
+// byte-at-a-time splitter does, and the text encoder must match the encoder that retries every
+// unmatched token from each byte.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(kernels_check::check_reader(input, 1 << 16), "reader");
 
     const Path before = morvel::kernels::active_path();
-    for (Path p : {Path::scalar, Path::sse2, Path::avx2}) {
+    for (Path p : {Path::reference, Path::scalar, Path::sse2, Path::avx2}) {
         if (!morvel::kernels::select(p)) continue;
         require(kernels_check::check_text_lines(input), morvel::kernels::path_name(p));
     }

@@ -1,10 +1,11 @@
 // The byte kernels of the hot path: finding the line ends and the bytes that need the general
 // line path, converting runs of double-byte characters, and reading plain decimal words.
 //
-// Each kernel has a portable scalar form, which does exactly what the general code does one byte
-// at a time, and on x86-64 an SSE2 and an AVX2 form that give the same results. The build option
-// MORVEL_SIMD fixes which one runs (auto: AVX2 where the processor has it, else SSE2); the tests
-// and the differential fuzzer switch between them with select().
+// Each kernel has a portable scalar form (word at a time where that helps), and on x86-64 an SSE2
+// and an AVX2 form. The build option MORVEL_SIMD fixes which one runs (auto: AVX2 where the
+// processor has it, else SSE2). All give the results of the reference forms, which do what the
+// general code does, one byte at a time: the tests and the differential fuzzer switch between
+// them all with select().
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,8 @@
 
 namespace morvel::kernels {
 
-enum class Path { scalar, sse2, avx2 };
+// reference: the byte-at-a-time forms, which no build runs, for the tests.
+enum class Path { scalar, sse2, avx2, reference };
 
 // Bytes that every kernel may read past the end of the text it is given; whoever hands a line
 // to the kernels keeps this many readable bytes behind its terminator.

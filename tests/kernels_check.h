@@ -1,8 +1,9 @@
 // Differential checks of the fast line path, shared by the kernel tests and the differential
-// fuzzer: every vector kernel against the scalar one on the same bytes, each path's whole
-// assembly against the scalar path's, the reader against a byte-at-a-time line splitter, and the
-// text encoder against the byte-at-a-time encoder that retries every unmatched token from each
-// of its bytes. Each check returns an empty string when all agree, else what differs.
+// fuzzer: the kernels of every path (scalar, SSE2, AVX2) against the byte-at-a-time reference
+// forms on the same bytes, each path's whole assembly against the reference's, the reader
+// against a byte-at-a-time line splitter, and the text encoder against the byte-at-a-time
+// encoder that retries every unmatched token from each of its bytes. Each check returns an empty
+// string when all agree, else what differs.
 #pragma once
 
 #include <algorithm>
@@ -28,9 +29,10 @@ namespace kernels_check {
 
 using morvel::kernels::Path;
 
-inline std::vector<Path> vector_paths() {
+// The paths a build can run, those this processor has.
+inline std::vector<Path> paths() {
     std::vector<Path> v;
-    for (Path p : {Path::sse2, Path::avx2})
+    for (Path p : {Path::scalar, Path::sse2, Path::avx2})
         if (morvel::kernels::available(p)) v.push_back(p);
     return v;
 }
@@ -48,10 +50,10 @@ struct Padded {
 inline std::string check_classify(const std::uint8_t* data, std::size_t size) {
     const std::size_t blocks = (size + 63) / 64;
     Padded in(data, size, 0);
-    const auto& scalar = morvel::kernels::table(Path::scalar);
+    const auto& reference = morvel::kernels::table(Path::reference);
     std::vector<std::uint64_t> lf0(blocks + 1), sp0(blocks + 1);
-    scalar.classify(in.data(), blocks, lf0.data(), sp0.data());
-    for (Path p : vector_paths()) {
+    reference.classify(in.data(), blocks, lf0.data(), sp0.data());
+    for (Path p : paths()) {
         std::vector<std::uint64_t> lf(blocks + 1), sp(blocks + 1);
         morvel::kernels::table(p).classify(in.data(), blocks, lf.data(), sp.data());
         if (lf != lf0 || sp != sp0)
@@ -64,8 +66,8 @@ inline std::string check_sjis_run(const std::uint8_t* data, std::size_t size) {
     const int n = static_cast<int>(std::min<std::size_t>(size, morvel::kLineMax));
     Padded in(data, static_cast<std::size_t>(n));
     std::vector<unsigned char> out0(2 * morvel::kLineMax + 64, 0);
-    const int used0 = morvel::kernels::table(Path::scalar).sjis_run(in.data(), n, out0.data());
-    for (Path p : vector_paths()) {
+    const int used0 = morvel::kernels::table(Path::reference).sjis_run(in.data(), n, out0.data());
+    for (Path p : paths()) {
         std::vector<unsigned char> out(2 * morvel::kLineMax + 64, 0);
         const int used = morvel::kernels::table(p).sjis_run(in.data(), n, out.data());
         if (used != used0 ||
@@ -93,10 +95,10 @@ inline Outcome assemble_on(Path p, const std::string& source) {
     return {out.bytes, con_out.bytes, r.err_cnt};
 }
 
-// The whole assembly on every path gives the scalar path's bytes, console and count.
+// The whole assembly on every path gives the reference's bytes, console and count.
 inline std::string check_assembly(const std::string& source) {
-    const Outcome reference = assemble_on(Path::scalar, source);
-    for (Path p : vector_paths()) {
+    const Outcome reference = assemble_on(Path::reference, source);
+    for (Path p : paths()) {
         if (!(assemble_on(p, source) == reference))
             return std::string("assembly differs on ") + morvel::kernels::path_name(p);
     }

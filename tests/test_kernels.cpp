@@ -1,6 +1,6 @@
-// The byte kernels of the hot path: each vector form against the scalar one, every path's
-// assembly against the scalar path's, and the in-place reader and the bounded token retries
-// against references written one byte at a time.
+// The byte kernels of the hot path: the forms of each path against the byte-at-a-time reference
+// forms, every path's assembly against the reference's, and the in-place reader and the bounded
+// token retries against references written one byte at a time.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -131,7 +131,7 @@ TEST(Kernels, NumberWordsOnEveryPath) {
     };
     for (const Case& c : cases) {
         const std::string source = "BEGIN ARRAY\n"s + c.line;
-        for (Path p : {Path::scalar, Path::sse2, Path::avx2}) {
+        for (Path p : {Path::reference, Path::scalar, Path::sse2, Path::avx2}) {
             if (!morvel::kernels::available(p)) continue;
             EXPECT_EQ(to_hex(kernels_check::assemble_on(p, source).out), c.hex)
                 << c.line << " on " << morvel::kernels::path_name(p);
@@ -157,7 +157,7 @@ TEST(Kernels, TextLinesOnEveryPathMatchTheByteAtATimeEncoder) {
     std::string text;
     for (int k = 0; k < 4000; k++) text += text_soup(rng, rng() % 140) + "\n";
     const Path before = morvel::kernels::active_path();
-    for (Path p : {Path::scalar, Path::sse2, Path::avx2}) {
+    for (Path p : {Path::reference, Path::scalar, Path::sse2, Path::avx2}) {
         if (!morvel::kernels::select(p)) continue;
         EXPECT_EQ(kernels_check::check_text_lines(text), "") << morvel::kernels::path_name(p);
     }
