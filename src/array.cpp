@@ -19,9 +19,13 @@ void Asm::decode_array() {
     BYTE* out = words.bytes;
     const auto plain_words = kernels::active().decimal_run;
     for (;;) {
-        // The plain decimal words, many at a time; the others one by one below.
-        p = const_cast<char*>(plain_words(p, buf.b + buf_len, &out));
         while (*p == ' ') p++;
+        // The plain decimal words, many at a time, from a token that can begin one; the others
+        // one by one below.
+        if (*p >= '1' && *p <= '9') {
+            p = const_cast<char*>(plain_words(p, buf.b + buf_len, &out));
+            while (*p == ' ') p++;
+        }
         if (*p == '\0') break;
         char* const token = p;
         QBYTE n;
