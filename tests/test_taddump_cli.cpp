@@ -3,16 +3,38 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "tests/support/cli.h"
 
 namespace {
 
 const std::string kTaddump = TADDUMP_BIN;
 const std::string kMorvel = MORVEL_BIN;
+const std::string kSourceDir = MORVEL_SOURCE_DIR;
 
 CliResult taddump(const TempDir& dir, const std::vector<std::string>& args,
                   const char* locale = "C.UTF-8") {
     return run_in(dir, kTaddump, args, {.locale = locale});
+}
+
+// The lines of the sections of a manual page, by section name.
+std::map<std::string, std::string> man_sections(const std::string& path) {
+    std::ifstream in(path);
+    std::map<std::string, std::string> sections;
+    std::string line, name;
+    while (std::getline(in, line)) {
+        if (line.rfind(".SH ", 0) == 0) {
+            name = line.substr(4);
+        } else {
+            sections[name] += line + "\n";
+        }
+    }
+    return sections;
 }
 
 } // namespace
@@ -94,4 +116,40 @@ TEST(TaddumpCli, UnreadableFileAndUsage) {
     EXPECT_EQ(r.out, "taddump (morvel ver.1.45)\n");
     r = taddump(dir, {"--bogus", "x"});
     EXPECT_EQ(r.status, 1);
+}
+
+// --help names every option of the manual page, standard input and every exit status, and
+// every option it names is accepted.
+TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
+    TempDir dir;
+    dir.write("a.tad", std::string("\xE2\xFF\x00\x00", 4));
+    const std::string help = taddump(dir, {"--help"}).out;
+    auto sections = man_sections(kSourceDir + "/docs/taddump.1");
+    ASSERT_FALSE(sections["OPTIONS"].empty());
+
+    std::set<std::string> options;
+    const std::regex option(R"(\\-(\\-)?[a-z]+)");
+    for (const char* section : {"SYNOPSIS", "OPTIONS"}) {
+        const std::string& text = sections[section];
+        for (std::sregex_iterator i(text.begin(), text.end(), option), end; i != end; ++i) {
+            options.insert(std::regex_replace(i->str(), std::regex(R"(\\)"), ""));
+        }
+    }
+    EXPECT_GE(options.size(), 6u);
+    for (const std::string& o : options) {
+        EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ ,\\[|])" + o + "([ ,\\]|]|$)")))
+            << o << " is not in --help";
+        EXPECT_EQ(taddump(dir, {o, "a.tad"}).status, 0) << o;
+    }
+    EXPECT_NE(help.find(" - "), std::string::npos) << "standard input is not in --help";
+
+    const std::string& statuses = sections["EXIT STATUS"];
+    const std::regex status(R"(\.B ([0-9]+))");
+    int found = 0;
+    for (std::sregex_iterator i(statuses.begin(), statuses.end(), status), end; i != end; ++i) {
+        EXPECT_NE(help.find(" " + (*i)[1].str() + " "), std::string::npos)
+            << "exit status " << (*i)[1] << " is not in --help";
+        found++;
+    }
+    EXPECT_EQ(found, 3);
 }

@@ -20,14 +20,17 @@ namespace {
 enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitMalformed = 2 };
 enum class Mode { list, text, source };
 
-const char* const kUsage = "usage: taddump [--text | --source] FILE\n"
-                           "  (no option)  list the segments and text of FILE with their offsets\n"
-                           "  --text       print only the text, in UTF-8\n"
-                           "  --source     print a morvel source that assembles to FILE again\n"
-                           "  --help       print this text\n"
-                           "  --version    print the version\n"
-                           "Exit status: 0 for a well-formed TAD stream, 2 for one that is not\n"
-                           "(the output is complete all the same), 1 when FILE cannot be read.\n";
+const char* const kUsage =
+    "usage: taddump [--list | --text | --source] FILE\n"
+    "  FILE         the TAD file to read; - reads standard input\n"
+    "  --list       the default: list the segments and text of FILE with offsets\n"
+    "  --text       print only the text, in UTF-8\n"
+    "  --source     print a morvel source (Shift_JIS) that assembles to FILE again\n"
+    "  --help, -h   print this text\n"
+    "  --version    print the version\n"
+    "Exit status: 0 for a well-formed TAD stream; 2 for one that is not (the\n"
+    "output is complete all the same); 1 when FILE cannot be read, the output\n"
+    "cannot be written, or the command line is wrong.\n";
 
 bool read_file(const char* path, std::vector<unsigned char>& data, int* err) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
