@@ -74,7 +74,7 @@ TEST(TadDump, ExamplesRoundTrip) {
 TEST(TadDump, AwkwardStreamsRoundTrip) {
     std::string every_code;
     for (unsigned c = 0; c < 0x10000; c++)
-        if (c < 0xFF80 || c == 0xFFFF) every_code += le16(c);
+        if (c < 0xFF80) every_code += le16(c);
     const std::string big_body(70000, '\x5a');
     struct Case {
         const char* what;
@@ -137,10 +137,16 @@ TEST(TadDump, ListingOfHello) {
     const std::string listing = listing_of(example_tad("hello.src"));
     for (const char* line : {
              "00000000  segment 0xFFE0 TS_INFO, 6 bytes, standard header  = SET TS_INFO\n",
-             "          view {0,0,0,0}  draw {0,0,0,0}  units -120 -120  language 0x0021\n",
+             "          information: word 0 0x0000, word 1 0x0002, version 0x0121 (words 0 and 1: "
+             "meaning not settled)\n",
+             "          text block: view {0,0,0,0}, draw {0,0,0,0}, units -120 -120 (120 dpi), "
+             "language 0x0021, background pattern 0\n",
+             "          paper (attr 0x00, subid 0x00): single pages, binding left, length 1403, "
+             "width 992, top 94, bottom 94, gutter 94, fore-edge 47 (coordinate units)\n",
              "          tab stops (11): 72 144 216 288 360 432 504 576 648 720 792\n",
-             "          kinsoku, not at line end: ‘“（〔［｛〈《「『【\n",
-             "          body 00000000  00 00 02 00 21 01\n",
+             "          kinsoku, not at line end (attr 0x11, subid 0x09): multiple, method push to "
+             "the next line\n"
+             "          characters: ‘“（〔［｛〈《「『【\n",
              "000000bc  text, 85 codes\n",
              "          000000bc  "
              "[JAP]　こんにちは。これはＴＲＯＮのＴＡＤ文書です。[PAR][TAB]日本語の文章\n",
@@ -152,20 +158,27 @@ TEST(TadDump, ListingOfHello) {
 
 TEST(TadDump, ListingOfOddities) {
     const std::string listing = listing_of(seg_header(0xFFE1, 10) + "abc");
-    EXPECT_NE(listing.find(
-                  "00000000  segment 0xFFE1 TS_TEXT, 10 bytes, standard header, only 3 present\n"),
-              std::string::npos)
+    EXPECT_NE(
+        listing.find("00000000  segment 0xFFE1 TS_TEXT, 10 bytes, standard header, only 3 present\n"
+                     "          text block: cut short: declares 10 bytes, 3 present (3 bytes)\n"
+                     "          body 00000000  61 62 63\n"),
+        std::string::npos)
         << listing;
     EXPECT_EQ(listing_of("\x22\x24\x07"), "offset    item\n00000000  text, 1 code\n"
                                           "          00000000  あ\n00000002  odd byte 0x07\n");
     EXPECT_EQ(listing_of(le16(0xA26D) + le16(0x000D) + le16(0xFE21) + le16(0x1234)),
-              "offset    item\n00000000  text, 4 codes\n          00000000  ©[LIN][lang "
-              "0xFE21][0x1234]\n");
+              "offset    item\n"
+              "00000000  text, 2 codes\n"
+              "          00000000  ©[LIN]\n"
+              "00000004  language specifier 0xFE21: plane 1 (0xFE21)\n"
+              "00000006  text, 1 code\n"
+              "          00000006  [0x1234]\n");
 }
 
+// The JAP control code (0x0021) has no Unicode form: it becomes 〓 like any such code.
 TEST(TadDump, TextOfHello) {
     EXPECT_EQ(text_of(example_tad("hello.src")),
-              "　こんにちは。これはＴＲＯＮのＴＡＤ文書です。\n"
+              "〓　こんにちは。これはＴＲＯＮのＴＡＤ文書です。\n"
               "\t日本語の文章は、漢字・ひらがな・カタカナで書きます。\n"
               "「吾輩は猫である。名前はまだ無い。」\n"
               "©２０２６　モーヴェルé\n");

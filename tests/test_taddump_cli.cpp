@@ -51,7 +51,8 @@ TEST(TaddumpCli, ModesOnAnAssembledFile) {
               "offset    item\n"
               "00000000  text, 4 codes\n"
               "          00000000  [TAB]©あ[PAR]\n"
-              "00000008  segment 0xFFE2 TS_TEXTEND, 0 bytes, standard header  = SET TS_TEXTEND\n");
+              "00000008  segment 0xFFE2 TS_TEXTEND, 0 bytes, standard header  = SET TS_TEXTEND\n"
+              "          end of text block\n");
 
     r = taddump(dir, {"--text", "a.tad"});
     EXPECT_EQ(r.out, "\t©あ\n");

@@ -1,11 +1,12 @@
-// taddump: lists a TAD file, extracts its text, or turns it into a morvel source.
+// taddump: lists a TAD file, extracts its text, or turns it into a morvel source, reading it in
+// pieces.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "src/stream.h"
 #include "src/writer.h"
@@ -21,36 +22,35 @@ enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitMalformed = 2 };
 enum class Mode { list, text, source };
 
 const char* const kUsage =
-    "usage: taddump [--list | --text | --source] FILE\n"
+    "usage: taddump [--list | --text | --source] [--charset=NAME] FILE\n"
     "  FILE         the TAD file to read; - reads standard input\n"
     "  --list       the default: list the segments and text of FILE with offsets\n"
     "  --text       print only the text, in UTF-8\n"
     "  --source     print a morvel source (Shift_JIS) that assembles to FILE again\n"
+    "  --charset=NAME  plane 1 of the text: jis (JIS X 0208, the default) or cp932\n"
     "  --help, -h   print this text\n"
     "  --version    print the version\n"
     "Exit status: 0 for a well-formed TAD stream; 2 for one that is not (the\n"
     "output is complete all the same); 1 when FILE cannot be read, the output\n"
     "cannot be written, or the command line is wrong.\n";
 
-bool read_file(const char* path, std::vector<unsigned char>& data, int* err) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *err = errno;
-        return false;
+// Opens the input for reading in pieces; -1 with errno set when it cannot be read.
+int open_input(const char* path) {
+    const int fd = std::strcmp(path, "-") == 0 ? dup(0) : open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return -1;
     }
-    FdInput in(fd);
-    unsigned char chunk[64 * 1024];
-    long got;
-    while ((got = in.read(chunk, sizeof chunk)) > 0) data.insert(data.end(), chunk, chunk + got);
-    close(fd);
-    *err = in.error();
-    return got == 0;
+    return fd;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     Mode mode = Mode::list;
+    dump::Options options;
     const char* path = nullptr;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -68,6 +68,13 @@ int main(int argc, char** argv) {
             mode = Mode::source;
         } else if (arg == "--list") {
             mode = Mode::list;
+        } else if (arg == "--charset" || arg.rfind("--charset=", 0) == 0) {
+            const char* name = arg == "--charset" ? (i + 1 < argc ? argv[++i] : "") : argv[i] + 10;
+            if (!tad::charset_by_name(name, options.charset)) {
+                std::fprintf(stderr, "taddump: unknown character set '%s' (jis or cp932)\n%s", name,
+                             kUsage);
+                return kExitFailure;
+            }
         } else if (path == nullptr && (arg.empty() || arg[0] != '-' || arg == "-")) {
             path = argv[i];
         } else {
@@ -79,38 +86,48 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return kExitFailure;
     }
-    const bool utf8 = console_is_utf8();
+    options.utf8 = console_is_utf8();
 
-    std::vector<unsigned char> data;
-    int err = 0;
-    if (!read_file(std::strcmp(path, "-") == 0 ? "/dev/stdin" : path, data, &err)) {
-        std::fprintf(stderr, "taddump: cannot read %s: %s\n", path,
-                     std::strerror(err != 0 ? err : EIO));
+    const int fd = open_input(path);
+    if (fd < 0) {
+        std::fprintf(stderr, "taddump: cannot read %s: %s\n", path, std::strerror(errno));
         return kExitFailure;
     }
-
+    FdInput in(fd);
     FdOutput stdout_fd(1);
     Writer out(stdout_fd);
+    tad::WalkOptions walk;
+    dump::Result r;
     switch (mode) {
     case Mode::list:
-        dump::list(data.data(), data.size(), utf8, out);
+        r = dump::list(in, options, out, walk);
         break;
     case Mode::text:
-        dump::text(data.data(), data.size(), out);
+        r = dump::text(in, options, out, walk);
         break;
     case Mode::source:
-        dump::source(data.data(), data.size(), path, out);
+        r = dump::source(in, path, out, walk);
         break;
     }
+    close(fd);
     if (!out.flush()) {
         std::fprintf(stderr, "taddump: cannot write the output: %s\n",
                      std::strerror(out.error() > 0 ? out.error() : EIO));
         return kExitFailure;
     }
+    if (r.walk.read_failed) {
+        std::fprintf(stderr, "taddump: cannot read %s: %s\n", path,
+                     std::strerror(r.walk.read_error));
+        return kExitFailure;
+    }
+    if (r.unmapped > 0)
+        std::fprintf(stderr, "taddump: %s: %llu code%s with no Unicode form, shown as %s\n", path,
+                     static_cast<unsigned long long>(r.unmapped), r.unmapped == 1 ? "" : "s",
+                     options.utf8 ? "\xE3\x80\x93 (U+3013)" : "U+3013");
 
     StringOutput problems_out;
     Writer problems(problems_out);
-    const int problems_found = dump::check(data.data(), data.size(), problems);
+    const int problems_found = dump::problems(r.walk, problems);
     problems.flush();
     std::size_t start = 0;
     while (start < problems_out.bytes.size()) {
