@@ -278,7 +278,8 @@ class Listing final : public tad::Document {
         std::string s = listing::heading(c) + ": ";
         s += raw_note(r);
         if (r.detail[0] != '\0') appendf(s, ": %s", r.detail);
-        appendf(s, " (%zu byte%s)", r.size, r.size == 1 ? "" : "s");
+        if (r.reason != tad::RawReason::too_large)
+            appendf(s, " (%zu byte%s)", r.size, r.size == 1 ? "" : "s");
         listing::line(c, s);
         listing::hex(c, "body", r.bytes, r.size, r.at);
         pieces_ = r.reason == tad::RawReason::too_large;

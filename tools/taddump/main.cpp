@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "src/stream.h"
 #include "src/writer.h"
@@ -97,6 +98,12 @@ int main(int argc, char** argv) {
     FdOutput stdout_fd(1);
     Writer out(stdout_fd);
     tad::WalkOptions walk;
+    // A TS_DFUSEN body, the packed archive's carrier, is held whole up to tad::kWholeLimit; a
+    // larger one is refused.
+    tad::Segment oversized;
+    walk.specified_fusen = [&oversized](const tad::Segment& seg, std::vector<unsigned char>&) {
+        if (!seg.whole && oversized.length == 0) oversized = seg;
+    };
     dump::Result r;
     switch (mode) {
     case Mode::list:
@@ -118,6 +125,14 @@ int main(int argc, char** argv) {
     if (r.walk.read_failed) {
         std::fprintf(stderr, "taddump: cannot read %s: %s\n", path,
                      std::strerror(r.walk.read_error));
+        return kExitFailure;
+    }
+    if (oversized.length > 0) {
+        std::fprintf(stderr,
+                     "taddump: %s: offset 0x%08llx: TS_DFUSEN of %u bytes is larger than the %zu "
+                     "MiB a packed archive may take; not opened\n",
+                     path, static_cast<unsigned long long>(oversized.offset), oversized.length,
+                     tad::kWholeLimit >> 20);
         return kExitFailure;
     }
     if (r.unmapped > 0)
