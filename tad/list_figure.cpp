@@ -21,6 +21,12 @@ std::string line_style(const tad::LineStyle& l) {
     return s;
 }
 
+std::string points_count(const tad::Points& p) {
+    std::string s;
+    appendf(s, "%zu point%s", p.count, p.count == 1 ? "" : "s");
+    return s;
+}
+
 std::string fill(std::uint16_t pattern) {
     std::string s;
     if (pattern == 0) return "not filled";
@@ -69,14 +75,14 @@ void fields(const Context& c, const tad::Arc& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::Polygon& x, std::string& s) {
-    appendf(s, " %zu points, %s, %s, round %u", x.points.count, line_style(x.line).c_str(),
+    appendf(s, " %s, %s, %s, round %u", points_count(x.points).c_str(), line_style(x.line).c_str(),
             fill(x.fill).c_str(), x.round);
     line(c, s);
     point_lines(c, "points", x.points);
 }
 
 void fields(const Context& c, const tad::Line& x, std::string& s) {
-    appendf(s, " %zu points, %s", x.points.count, line_style(x.line).c_str());
+    appendf(s, " %s, %s", points_count(x.points).c_str(), line_style(x.line).c_str());
     line(c, s);
     point_lines(c, "points", x.points);
 }
@@ -88,21 +94,22 @@ void fields(const Context& c, const tad::EllipticalArc& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::Polyline& x, std::string& s) {
-    appendf(s, " %zu points, %s, round %u", x.points.count, line_style(x.line).c_str(), x.round);
+    appendf(s, " %s, %s, round %u", points_count(x.points).c_str(), line_style(x.line).c_str(),
+            x.round);
     line(c, s);
     point_lines(c, "points", x.points);
 }
 
 void fields(const Context& c, const tad::Curve& x, std::string& s) {
-    appendf(s, " mode %u, %s (type %u), %zu points, %s, %s", x.mode,
-            x.type == 0 ? "polyline" : "B-spline", x.type, x.points.count,
-            line_style(x.line).c_str(), fill(x.fill).c_str());
+    appendf(s, " mode %u, %s (type %u), %s, %s, %s", x.mode, x.type == 0 ? "polyline" : "B-spline",
+            x.type, points_count(x.points).c_str(), line_style(x.line).c_str(),
+            fill(x.fill).c_str());
     line(c, s);
     point_lines(c, "points", x.points);
 }
 
 void fields(const Context& c, const tad::Marker& x, std::string& s) {
-    appendf(s, " mode %u, marker %u, %zu points", x.mode, x.id, x.points.count);
+    appendf(s, " mode %u, marker %u, %s", x.mode, x.id, points_count(x.points).c_str());
     line(c, s);
     point_lines(c, "points", x.points);
 }

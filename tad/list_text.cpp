@@ -196,10 +196,13 @@ void fields(const Context& c, const tad::FontType& x, std::string& s) {
                                   "width 4", "expanded 1.5",  "expanded 2.0",  "width 7"};
     const char* const outlines[] = {"none", "hollow", "hollow with shadow",
                                     "hollow with white shadow"};
-    appendf(s, " 0x%04X: %s, %s, weight %s, width %s, slant %u, outline %s", x.bits,
+    const char* const slants[] = {
+        "none",    "horizontal weak", "horizontal medium", "horizontal strong",
+        "slant 4", "vertical weak",   "vertical medium",   "vertical strong"};
+    appendf(s, " 0x%04X: %s, %s, weight %s, width %s, slant %s, outline %s", x.bits,
             x.proportional() ? "proportional" : "fixed pitch",
             x.vertical() ? "vertical" : "horizontal", weights[x.weight()], widths[x.width()],
-            x.slant(), name_of(outlines, x.outline(), "not described"));
+            slants[x.slant()], name_of(outlines, x.outline(), "not described"));
     if (x.outline() >= std::size(outlines)) appendf(s, " (%u)", x.outline());
     if (x.reserved() != 0) appendf(s, ", reserved bits %u", x.reserved());
     line(c, s);
@@ -208,9 +211,10 @@ void fields(const Context& c, const tad::FontType& x, std::string& s) {
 void fields(const Context& c, const tad::FontSize& x, std::string& s) {
     appendf(s, " 0x%04X: unit selector %u, value %u", x.raw, x.selector(), x.value());
     if (x.selector() == 2) {
-        appendf(s, " = %.2f in twentieths (points plausibly; not settled)", x.value() / 20.0);
+        appendf(s, ", %u/20 = %.2f (plausibly points; not settled)", x.value(), x.value() / 20.0);
     } else if (x.selector() == 1) {
-        appendf(s, " = %.2f mm = %.2f points", x.value() / 20.0, x.value() / (20 * 0.3528));
+        appendf(s, ", %u/20 = %.2f mm = %.2f points", x.value(), x.value() / 20.0,
+                x.value() / (20 * 0.3528));
     } else {
         s += " (selector not described)";
     }
