@@ -28,6 +28,17 @@ std::string view(const std::string& tad, View v) {
 std::string source_of(const std::string& tad) {
     return view(tad, [](auto* d, std::size_t n, Writer& w) { dump::source(d, n, "test.tad", w); });
 }
+// The source view with bodies over `limit` bytes read in pieces.
+std::string source_in_pieces(const std::string& tad, std::size_t limit) {
+    StringOutput out;
+    Writer w(out);
+    MemoryInput in(tad);
+    tad::WalkOptions walk;
+    walk.body_limit = limit;
+    dump::source(in, "test.tad", w, walk);
+    w.flush();
+    return out.bytes;
+}
 std::string listing_of(const std::string& tad) {
     return view(tad, [](auto* d, std::size_t n, Writer& w) { dump::list(d, n, true, w); });
 }
@@ -40,13 +51,15 @@ int problems_of(const std::string& tad) {
     return dump::check(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), w);
 }
 
-// The source view of tad assembles, without a message, to tad itself.
+// The source view of tad assembles, without a message, to tad itself: with every body whole,
+// and with bodies over 8 bytes read in pieces.
 void expect_round_trip(const std::string& tad, const std::string& what) {
-    const std::string source = source_of(tad);
-    Assembled back = assemble_text(source);
-    EXPECT_EQ(back.console, "") << what << "\n" << source;
-    ASSERT_EQ(back.out.size(), tad.size()) << what << "\n" << source;
-    EXPECT_EQ(to_hex(back.out), to_hex(tad)) << what;
+    for (const std::string& source : {source_of(tad), source_in_pieces(tad, 8)}) {
+        Assembled back = assemble_text(source);
+        EXPECT_EQ(back.console, "") << what << "\n" << source;
+        ASSERT_EQ(back.out.size(), tad.size()) << what << "\n" << source;
+        EXPECT_EQ(to_hex(back.out), to_hex(tad)) << what;
+    }
 }
 
 std::string example_tad(const std::string& name) {
@@ -99,6 +112,16 @@ TEST(TadDump, AwkwardStreamsRoundTrip) {
         {"codes around segments",
          le16(0x2422) + seg_header(0xFFE2, 0) + le16(0xFE21) + le16(0x000A) + "\x07"},
         {"a preset inside a larger stream", preset("TT_TAB") + le16(0x3021) + preset("HAN")},
+        {"an overlay with a nested stream", le16(0xFFA0) + le16(14) + std::string("\x00\x03", 2) +
+                                                segment(0xA1, {}, 1, 1) + le16(0x215D) +
+                                                segment(0xAD, {200}, 0, 0).substr(0, 6)},
+        {"language specifiers", le16(0xFE29) + le16(0x9121) + le16(0xFEFE) + le16(0x0021) +
+                                    le16(0xFEFE) + le16(0xFEFE) + le16(0x2422) + le16(0xFEFE)},
+        {"a segment 0xFFFF", seg_header(0xFFFF, 4) + "abcd" + le16(0xFFFF)},
+        {"an odd large body, then more", std::string("\xE5\xFF\xFF\xFF\x71\x11\x01\x00", 8) +
+                                             std::string(70001, '\x03') + le16(0x2422) + "\x09"},
+        {"a large body cut short",
+         std::string("\xE5\xFF\xFF\xFF\x00\x00\x02\x00", 8) + std::string(70001, '\x03')},
     };
     for (const Case& c : cases) expect_round_trip(c.tad, c.what);
 }

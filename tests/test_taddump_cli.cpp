@@ -137,10 +137,13 @@ TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
         }
     }
     EXPECT_GE(options.size(), 6u);
+    const std::map<std::string, std::string> values = {{"--charset", "--charset=jis"}};
     for (const std::string& o : options) {
-        EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ ,\\[|])" + o + "([ ,\\]|]|$)")))
+        EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ ,\\[|])" + o + "([ ,\\]|=]|$)")))
             << o << " is not in --help";
-        EXPECT_EQ(taddump(dir, {o, "a.tad"}).status, 0) << o;
+        const auto value = values.find(o);
+        EXPECT_EQ(taddump(dir, {value != values.end() ? value->second : o, "a.tad"}).status, 0)
+            << o;
     }
     EXPECT_NE(help.find(" - "), std::string::npos) << "standard input is not in --help";
 
@@ -153,4 +156,79 @@ TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
         found++;
     }
     EXPECT_EQ(found, 3);
+}
+
+// --text says on standard error how many codes had no Unicode form; --charset chooses plane 1.
+TEST(TaddumpCli, CharsetAndTheUnmappedCount) {
+    TempDir dir;
+    // あ, NEC row 13 (①), an unassigned code, a B zone code below JIS X 0212, い.
+    dir.write("t.tad", std::string("\x22\x24\x21\x2D\x2F\x22\x21\x91\x24\x24", 10));
+    struct Case {
+        std::vector<std::string> args;
+        std::string out, err;
+    } cases[] = {
+        {{"--text", "t.tad"},
+         "あ〓〓〓い",
+         "taddump: t.tad: 3 codes with no Unicode form, shown as 〓 (U+3013)\n"},
+        {{"--text", "--charset=cp932", "t.tad"},
+         "あ①〓〓い",
+         "taddump: t.tad: 2 codes with no Unicode form, shown as 〓 (U+3013)\n"},
+        {{"--charset", "cp932", "--text", "t.tad"},
+         "あ①〓〓い",
+         "taddump: t.tad: 2 codes with no Unicode form, shown as 〓 (U+3013)\n"},
+        {{"--charset=jis", "t.tad"},
+         "offset    item\n00000000  text, 5 codes\n          00000000  "
+         "あ[0x2D21][0x222F][0x9121]い\n",
+         ""},
+        {{"--charset=cp932", "t.tad"},
+         "offset    item\n00000000  text, 5 codes\n          00000000  あ①[0x222F][0x9121]い\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = taddump(dir, c.args);
+        EXPECT_EQ(r.status, 0) << c.args[0];
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+    }
+    CliResult r = taddump(dir, {"--text", "t.tad"}, "C");
+    EXPECT_EQ(r.err, "taddump: t.tad: 3 codes with no Unicode form, shown as U+3013\n");
+    r = taddump(dir, {"--charset=latin1", "t.tad"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "taddump: unknown character set 'latin1' (jis or cp932)");
+    EXPECT_EQ(taddump(dir, {"t.tad", "--charset"}).status, 1);
+}
+
+// A stream of several megabytes with a body over the 4 MiB held at once, read from a pipe:
+// listed in pieces, and its source assembles back to the same bytes.
+TEST(TaddumpCli, LargeStreamsFromAPipe) {
+    TempDir dir;
+    std::string tad = std::string("\xE5\xFF\xFF\xFF", 4) + std::string("\x01\x00\x50\x00", 4);
+    for (std::uint32_t i = 0; i < 0x500001; i++) tad += static_cast<char>(i * 31 >> 3);
+    for (int i = 0; i < 300000; i++) tad += "\x22\x24";
+    dir.write("big.tad", tad);
+    CliResult r = run_in(dir, "/bin/sh", {"-c", "cat big.tad | " + kTaddump + " -"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("00000000  segment 0xFFE5 TS_IMAGE, 5242881 bytes, large header\n"
+                         "          raw: listed in pieces: 5242881 bytes, over the 4194304 bytes "
+                         "decoded at once\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("00508009  text (continued), 16384 codes\n"), std::string::npos);
+    r = run_in(dir, "/bin/sh", {"-c", "cat big.tad | " + kTaddump + " --source - > back.src"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(run_in(dir, kMorvel, {"back.src", "back.tad"}).status, 0);
+    EXPECT_TRUE(dir.read("back.tad") == tad);
+}
+
+TEST(TaddumpCli, AnArchiveCarrierOver256MiBIsRefused) {
+    TempDir dir;
+    dir.write("x.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x00\x20", 8) + std::string(100, 'a'));
+    for (const char* mode : {"--list", "--text", "--source"}) {
+        const CliResult r = taddump(dir, {mode, "x.tad"});
+        EXPECT_EQ(r.status, 1) << mode;
+        EXPECT_EQ(r.err,
+                  "taddump: x.tad: offset 0x00000000: TS_DFUSEN of 536870912 bytes is larger "
+                  "than the 256 MiB a packed archive may take; not opened\n")
+            << mode;
+    }
 }
