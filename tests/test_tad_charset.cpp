@@ -162,3 +162,30 @@ TEST(TadCharset, WhatTheTextLeavesOut) {
                             segment(0xE3, std::vector<unsigned>(12, 0)) + le16(0x2428);
     EXPECT_EQ(text_of(tad, tad::Charset::jis).out, "うえ");
 }
+
+// The two character sets differ only where the manual page says: six codes, and rows 13 and
+// 89 to 92 that only CP932 fills.
+TEST(TadCharset, WhereJisAndCp932Differ) {
+    std::vector<unsigned> differ;
+    int filled_rows[4] = {0, 0, 0, 0}; // rows 89 to 92
+    int row13 = 0;
+    for (unsigned hi = 0x21; hi <= 0x7E; hi++) {
+        for (unsigned lo = 0x21; lo <= 0x7E; lo++) {
+            const unsigned code = hi << 8 | lo;
+            const Text jis = text_of(le16(code), tad::Charset::jis);
+            const Text cp932 = text_of(le16(code), tad::Charset::cp932);
+            if (jis.out == cp932.out) continue;
+            if (jis.unmapped == 1 && hi == 0x2D) {
+                row13++;
+            } else if (jis.unmapped == 1 && hi >= 0x79 && hi <= 0x7C) {
+                filled_rows[hi - 0x79]++;
+            } else {
+                differ.push_back(code);
+            }
+            EXPECT_EQ(cp932.unmapped, 0u) << code;
+        }
+    }
+    EXPECT_EQ(differ, (std::vector<unsigned>{0x2141, 0x2142, 0x215D, 0x2171, 0x2172, 0x224C}));
+    EXPECT_GT(row13, 80);
+    for (int n : filled_rows) EXPECT_GT(n, 90);
+}
