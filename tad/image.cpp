@@ -24,6 +24,7 @@ bool fits(std::uint64_t offset, std::uint64_t size, std::size_t body) {
 
 unsigned widen_to_8(unsigned value, unsigned bits) {
     if (bits == 0) return 0;
+    if (bits > 32) bits = 32; // a channel is no wider than the pixel value
     if (bits >= 8) return (value >> (bits - 8)) & 0xFF;
     unsigned out = 0;
     int filled = 0;

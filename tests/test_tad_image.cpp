@@ -183,4 +183,6 @@ TEST(TadImage, ChannelsWidenByRepeatingTheirBits) {
     EXPECT_EQ(widen_to_8(1, 1), 0xFFu);
     EXPECT_EQ(widen_to_8(2, 2), 0xAAu);
     EXPECT_EQ(widen_to_8(0x1234, 16), 0x12u);
+    // A width beyond the 32 bits of a pixel value reads as 32 (found by fuzzing).
+    EXPECT_EQ(widen_to_8(0x12345678, 91), 0x12u);
 }
