@@ -232,3 +232,20 @@ TEST(TaddumpCli, AnArchiveCarrierOver256MiBIsRefused) {
             << mode;
     }
 }
+
+// Holding a carrier of 200 MiB under a 150 MB address-space limit: a message, not an abort.
+TEST(TaddumpCli, OutOfMemoryIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    TempDir dir;
+    dir.write("x.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x80\x0C", 8) + std::string(100, 'a'));
+    const CliResult r =
+        run_in(dir, "/bin/sh", {"-c", "ulimit -v 150000; exec " + kTaddump + " x.tad"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "taddump: x.tad: out of memory\n");
+}

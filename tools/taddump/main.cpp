@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,16 +106,22 @@ int main(int argc, char** argv) {
         if (!seg.whole && oversized.length == 0) oversized = seg;
     };
     dump::Result r;
-    switch (mode) {
-    case Mode::list:
-        r = dump::list(in, options, out, walk);
-        break;
-    case Mode::text:
-        r = dump::text(in, options, out, walk);
-        break;
-    case Mode::source:
-        r = dump::source(in, path, out, walk);
-        break;
+    try {
+        switch (mode) {
+        case Mode::list:
+            r = dump::list(in, options, out, walk);
+            break;
+        case Mode::text:
+            r = dump::text(in, options, out, walk);
+            break;
+        case Mode::source:
+            r = dump::source(in, path, out, walk);
+            break;
+        }
+    } catch (const std::bad_alloc&) { // a TS_DFUSEN body of up to 256 MiB under a memory limit
+        out.flush();
+        std::fprintf(stderr, "taddump: %s: out of memory\n", path);
+        return kExitFailure;
     }
     close(fd);
     if (!out.flush()) {
