@@ -94,7 +94,7 @@ const ZoneTable& zone_d() {
 }
 
 // C and D zones count 126 cells a row; GB 2312 and KS X 1001 are read as rows of 94 from the
-// zone's start (D from high byte 0xB7), as the other reader does.
+// zone's start (D from high byte 0xB7).
 std::int32_t ninety_four(const ZoneTable& t, unsigned p) {
     return p < static_cast<unsigned>(kCells) ? t.cp[p] : -1;
 }

@@ -28,7 +28,7 @@ Control control_of(std::uint16_t code);
 // for a code outside the four zones.
 int zone_linear(std::uint16_t code);
 
-// tadjs's plane number of a one-word specifier plane (0xFE21 is 1, 0xFE80 is 96), or -1 for a
+// The plane number of a one-word specifier plane (0xFE21 is 1, 0xFE80 is 96), or -1 for a
 // multi-word one.
 int plane_number(const Plane& plane);
 

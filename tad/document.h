@@ -14,8 +14,8 @@
 
 namespace morvel::tad {
 
-// A character plane as bchanf models a language specifier: (iter, code). (0, 0x21) is plane 1,
-// the system script; tadjs numbers (0, c) as plane c - 0x20.
+// A character plane as a language specifier selects it: (iter, code), iter counting the 0xFEFE
+// words of the multi-word form. (0, 0x21) is plane 1, the system script; (0, c) is plane c - 0x20.
 struct Plane {
     std::uint64_t iter = 0;
     std::uint16_t code = 0x21;

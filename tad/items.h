@@ -31,7 +31,7 @@ struct TextBlock {
 };
 struct TextEnd {};
 
-// TS_FIG: a figure block starts. ratio: named by one reader, its meaning not settled.
+// TS_FIG: a figure block starts. ratio: its meaning is not settled.
 struct FigureBlock {
     Rect view, draw;
     Units h_unit, v_unit;
