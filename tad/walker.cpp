@@ -50,6 +50,8 @@ class Walker {
     std::uint64_t odd_byte();
     bool read_header(Segment& seg);
     void whole_body(Segment& seg);
+    void read_whole(Segment& seg, std::vector<unsigned char>* kept);
+    void name(Segment& seg);
     void body_in_pieces(Segment& seg, std::vector<unsigned char>* prefix);
     void decode(const Segment& seg);
     void after_item(const Segment& seg, Item& item);
@@ -198,14 +200,33 @@ bool Walker::read_header(Segment& seg) {
 void Walker::whole_body(Segment& seg) {
     const bool keep = seg.id == seg_word(seg_id::TS_DFUSEN) && options_.specified_fusen;
     std::vector<unsigned char> kept;
-    if (keep) {
-        kept.reserve(seg.length);
-        seg.present = src_.append_to(kept, seg.length);
-        seg.body = kept.data();
+    read_whole(seg, keep ? &kept : nullptr);
+    name(seg);
+    doc_.segment_begin(seg);
+    if (seg.truncated) {
+        char detail[64];
+        std::snprintf(detail, sizeof detail, "declares %u bytes, %llu present", seg.length,
+                      static_cast<unsigned long long>(seg.present));
+        raw(seg, RawReason::cut_short, detail, seg.body, seg.present, 0);
+        problem({Problem::body_cut, seg.offset, seg.id, seg.length, seg.present});
+    } else {
+        decode(seg);
+    }
+    doc_.segment_end(seg);
+    if (keep) options_.specified_fusen(seg, kept);
+}
+
+// The body in memory: where it already is (bytes in memory, or the window for a small one), or
+// read into a buffer (into *kept for a body the caller keeps).
+void Walker::read_whole(Segment& seg, std::vector<unsigned char>* kept) {
+    if (kept != nullptr) {
+        kept->reserve(seg.length);
+        seg.present = src_.append_to(*kept, seg.length);
+        seg.body = kept->data();
     } else if (src_.in_memory() || seg.length <= Source::kWindow) {
         seg.present = src_.fill(seg.length);
         seg.body = src_.data();
-        src_.skip(seg.present); // the bytes stay in place until the next fill
+        src_.skip(static_cast<std::size_t>(seg.present)); // the bytes stay until the next fill
     } else {
         body_.clear();
         body_.reserve(seg.length);
@@ -214,6 +235,10 @@ void Walker::whole_body(Segment& seg) {
     }
     seg.whole = true;
     seg.truncated = seg.present < seg.length;
+}
+
+// The fusen word, the kind and the preset of a segment whose body is whole.
+void Walker::name(Segment& seg) {
     if (has_fusen(seg.id) && seg.present >= tad_format::kFusenSize) {
         seg.fusen = true;
         seg.attr = seg.body[0];
@@ -228,18 +253,6 @@ void Walker::whole_body(Segment& seg) {
         if (seg.present > 0) std::memcpy(bytes + seg.header_size, seg.body, seg.present);
         seg.preset = preset_of(bytes, total);
     }
-    doc_.segment_begin(seg);
-    if (seg.truncated) {
-        char detail[64];
-        std::snprintf(detail, sizeof detail, "declares %u bytes, %llu present", seg.length,
-                      static_cast<unsigned long long>(seg.present));
-        raw(seg, RawReason::cut_short, detail, seg.body, seg.present, 0);
-        problem({Problem::body_cut, seg.offset, seg.id, seg.length, seg.present});
-    } else {
-        decode(seg);
-    }
-    doc_.segment_end(seg);
-    if (keep) options_.specified_fusen(seg, kept);
 }
 
 void Walker::body_in_pieces(Segment& seg, std::vector<unsigned char>* prefix) {
