@@ -4,9 +4,6 @@
 #include <set>
 #include <sstream>
 
-#include "src/stream.h"
-#include "src/writer.h"
-#include "tad/views.h"
 #include "tests/support/fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/oracle.h"
@@ -70,12 +67,7 @@ void expect_as_shown(const Example& e, const std::string& where) {
     EXPECT_EQ(to_hex(r.out), normal_hex(e.hex)) << where;
     EXPECT_EQ(trim_end(r.console), trim_end(e.console)) << where;
     // And taddump's source view of the bytes assembles back to them.
-    morvel::StringOutput source;
-    morvel::Writer w(source);
-    morvel::dump::source(reinterpret_cast<const unsigned char*>(r.out.data()), r.out.size(),
-                         "example.tad", w);
-    w.flush();
-    Assembled back = assemble_text(source.bytes);
+    Assembled back = assemble_text(source_view(r.out));
     EXPECT_EQ(back.out, r.out) << where;
     EXPECT_EQ(back.console, "") << where;
 }

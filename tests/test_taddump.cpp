@@ -24,9 +24,6 @@ std::string view(const std::string& tad, View v) {
     return out.bytes;
 }
 
-std::string source_of(const std::string& tad) {
-    return view(tad, [](auto* d, std::size_t n, Writer& w) { dump::source(d, n, "test.tad", w); });
-}
 std::string listing_of(const std::string& tad) {
     return view(tad, [](auto* d, std::size_t n, Writer& w) { dump::list(d, n, true, w); });
 }
@@ -41,7 +38,7 @@ int problems_of(const std::string& tad) {
 
 // The source view of tad assembles, without a message, to tad itself.
 void expect_round_trip(const std::string& tad, const std::string& what) {
-    const std::string source = source_of(tad);
+    const std::string source = source_view(tad);
     Assembled back = assemble_text(source);
     EXPECT_EQ(back.console, "") << what << "\n" << source;
     ASSERT_EQ(back.out.size(), tad.size()) << what << "\n" << source;
