@@ -80,3 +80,18 @@ TEST(GoldenCases, All) {
         if (whole) run_case(dir, name);
     }
 }
+
+TEST(GoldenCases, EveryExampleIsACase) {
+    // The sample sources are cases too, so that what the examples promise is checked end to end.
+    bool any = false;
+    for (const auto& entry : std::filesystem::directory_iterator(repo_path("examples"))) {
+        if (entry.path().extension() != ".src") continue;
+        any = true;
+        const std::string name = entry.path().filename().string();
+        const std::string copy = repo_path("tests/cases/" + name);
+        ASSERT_TRUE(std::filesystem::exists(copy)) << "examples/" << name << " has no case";
+        EXPECT_EQ(read_file(copy), read_file(entry.path().string()))
+            << "tests/cases/" << name << " differs from examples/" << name;
+    }
+    EXPECT_TRUE(any) << "no source in examples/";
+}
