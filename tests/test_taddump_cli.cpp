@@ -3,28 +3,27 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "tests/support/cli.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
 const std::string kTaddump = TADDUMP_BIN;
 const std::string kMorvel = MORVEL_BIN;
-const std::string kSourceDir = MORVEL_SOURCE_DIR;
 
 CliResult taddump(const TempDir& dir, const std::vector<std::string>& args,
                   const char* locale = "C.UTF-8") {
     return run_in(dir, kTaddump, args, {.locale = locale});
 }
 
-// The lines of the sections of a manual page, by section name.
-std::map<std::string, std::string> man_sections(const std::string& path) {
-    std::ifstream in(path);
+// The lines of the sections of a manual page of the repository, by section name.
+std::map<std::string, std::string> man_sections(const std::string& relative) {
+    std::istringstream in(repo_file(relative));
     std::map<std::string, std::string> sections;
     std::string line, name;
     while (std::getline(in, line)) {
@@ -124,7 +123,7 @@ TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
     TempDir dir;
     dir.write("a.tad", std::string("\xE2\xFF\x00\x00", 4));
     const std::string help = taddump(dir, {"--help"}).out;
-    auto sections = man_sections(kSourceDir + "/docs/taddump.1");
+    auto sections = man_sections("docs/taddump.1");
     ASSERT_FALSE(sections["OPTIONS"].empty());
 
     std::set<std::string> options;
