@@ -14,6 +14,7 @@ StdStreams open_std_streams() {
         // The lowest free descriptor is this one, since the ones below it are open by now.
         int got = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (got != fd) {
+            s.error = got < 0 ? errno : EBADF;
             if (got >= 0) close(got);
             s.ok = false;
         }

@@ -6,6 +6,7 @@ namespace morvel::sys {
 struct StdStreams {
     bool closed[3] = {}; // descriptor 0, 1 or 2 was closed when the command started
     bool ok = true;      // false when /dev/null could not be opened in place of one
+    int error = 0;       // then the reason, errno-style
 };
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (for reading on 0, for
