@@ -56,7 +56,6 @@ CliResult run_in(const TempDir& dir, const std::string& program,
         dup2(fileno(err), 2);
         setenv("LC_ALL", options.locale, 1);
         if (options.file_size_limit > 0) {
-            signal(SIGXFSZ, SIG_IGN);
             rlimit lim{static_cast<rlim_t>(options.file_size_limit),
                        static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &lim);
