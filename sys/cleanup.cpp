@@ -22,6 +22,7 @@ enum SlotState { kFree = 0, kFilling = 1, kRegistered = 2 };
 struct Slot {
     std::atomic<int> state{kFree};
     int dir_fd = -1;
+    int file_fd = -1;
     TempKind kind = TempKind::file;
     char name[NAME_MAX + 1] = {};
 };
@@ -90,8 +91,8 @@ void remove_registered() {
         if (s.state.load(std::memory_order_acquire) != kRegistered) continue;
         if (s.kind == TempKind::folder) {
             remove_tree(s.dir_fd, s.name);
-        } else {
-            unlinkat(s.dir_fd, s.name, 0);
+        } else if (unlinkat(s.dir_fd, s.name, 0) != 0 && s.kind == TempKind::in_place) {
+            (void)!ftruncate(s.file_fd, 0);
         }
     }
 }
@@ -128,7 +129,7 @@ void install_cleanup_handlers() {
     }
 }
 
-int register_temporary(int dir_fd, const char* name, TempKind kind) {
+int register_temporary(int dir_fd, const char* name, TempKind kind, int file_fd) {
     std::size_t len = std::strlen(name);
     if (len > NAME_MAX) {
         errno = ENAMETOOLONG;
@@ -138,6 +139,7 @@ int register_temporary(int dir_fd, const char* name, TempKind kind) {
         int expected = kFree;
         if (!table[i].state.compare_exchange_strong(expected, kFilling)) continue;
         table[i].dir_fd = dir_fd;
+        table[i].file_fd = file_fd;
         table[i].kind = kind;
         std::memcpy(table[i].name, name, len + 1);
         table[i].state.store(kRegistered, std::memory_order_release);

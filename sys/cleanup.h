@@ -5,7 +5,7 @@
 // handlers remove every registered entry, then restore the signal's default action and raise
 // it again, so that the command ends with the conventional status of that signal. Everything
 // the handler does is async-signal-safe: it reads the table without locks and calls only
-// openat, getdents64, unlinkat, close, sigaction, sigprocmask and raise.
+// openat, getdents64, unlinkat, ftruncate, close, sigaction, sigprocmask and raise.
 #pragma once
 
 #include <csignal>
@@ -14,7 +14,12 @@ namespace morvel::sys {
 
 constexpr int kMaxTemporaries = 16;
 
-enum class TempKind { file, folder };
+enum class TempKind {
+    file,     // a temporary file: removed
+    folder,   // a temporary folder: removed with everything in it
+    in_place, // an output written in place, incomplete until committed: removed, or emptied
+              // through its descriptor when its folder refuses the removal
+};
 
 // Installs the handlers for SIGINT, SIGTERM and SIGHUP. A signal the command was started with
 // ignored (a background job, nohup) stays ignored. Called once by each command's main(),
@@ -22,10 +27,10 @@ enum class TempKind { file, folder };
 void install_cleanup_handlers();
 
 // Registers the entry `name` (a single path component) of the folder open as dir_fd, which must
-// stay open while the entry is registered. A folder is removed with everything in it. Returns
-// the slot, or -1 with errno EMFILE when every slot is taken or ENAMETOOLONG for a name longer
-// than NAME_MAX.
-int register_temporary(int dir_fd, const char* name, TempKind kind);
+// stay open while the entry is registered (and so must file_fd, the descriptor an in-place
+// output is written through). Returns the slot, or -1 with errno EMFILE when every slot is
+// taken or ENAMETOOLONG for a name longer than NAME_MAX.
+int register_temporary(int dir_fd, const char* name, TempKind kind, int file_fd = -1);
 
 // Frees a slot returned by register_temporary; -1 is ignored.
 void unregister_temporary(int slot);

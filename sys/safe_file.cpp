@@ -74,6 +74,18 @@ bool SafeFile::open_direct(int flags) {
     struct stat st;
     direct_ = true;
     regular_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular_) {
+        // Incomplete until committed: a stopping signal removes it too.
+        slot_ = register_temporary(target_.dir_fd, target_.base.c_str(), TempKind::in_place, fd_);
+        if (slot_ < 0) {
+            int err = errno;
+            file_ops.close(fd_);
+            fd_ = -1;
+            reset();
+            errno = err;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -81,6 +93,11 @@ bool SafeFile::commit() {
     if (fd_ < 0) {
         errno = EBADF;
         return false;
+    }
+    if (direct_) {
+        HeldSignals held; // complete: no longer to be removed on a signal
+        unregister_temporary(slot_);
+        slot_ = -1;
     }
     int fd = fd_;
     fd_ = -1;
@@ -107,21 +124,30 @@ bool SafeFile::commit() {
 }
 
 void SafeFile::abandon() {
-    if (fd_ >= 0) file_ops.close(fd_);
-    fd_ = -1;
-    if (!temp_.empty()) {
-        HeldSignals held;
-        unlinkat(target_.dir_fd, temp_.c_str(), 0);
+    {
+        HeldSignals held; // removed and unregistered together
+        if (!temp_.empty()) {
+            unlinkat(target_.dir_fd, temp_.c_str(), 0);
+        } else if (direct_ && regular_ && unlinkat(target_.dir_fd, target_.base.c_str(), 0) != 0) {
+            empty_in_place();
+        }
         unregister_temporary(slot_);
         slot_ = -1;
-    } else if (direct_ && regular_) {
-        if (unlinkat(target_.dir_fd, target_.base.c_str(), 0) != 0) {
-            int fd = openat(target_.dir_fd, target_.base.c_str(),
-                            O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-            if (fd >= 0) close(fd);
-        }
     }
+    if (fd_ >= 0) file_ops.close(fd_);
+    fd_ = -1;
     reset();
+}
+
+// An incomplete file written in place that cannot be removed: nothing of it is kept.
+void SafeFile::empty_in_place() {
+    if (fd_ >= 0) {
+        (void)!ftruncate(fd_, 0);
+        return;
+    }
+    int fd =
+        openat(target_.dir_fd, target_.base.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) close(fd);
 }
 
 void SafeFile::reset() {

@@ -21,8 +21,10 @@ namespace morvel::sys {
 // (sys/cleanup.h); only a SIGKILL or a crash can leave one behind.
 //
 // A name that is no regular file (a FIFO, a device, a terminal) is written directly and never
-// renamed over or removed; so is a regular file whose folder refuses a new file (no write
-// permission, no inode left) while the file itself can be opened for writing.
+// renamed over or removed. So is a regular file whose folder refuses a new file (no write
+// permission, no inode left) while the file itself can be opened for writing; being incomplete
+// until committed, that one is removed (or emptied, when its folder refuses that too) by
+// abandon(), the destructor and a stopping signal.
 class SafeFile {
   public:
     SafeFile() = default;
@@ -54,6 +56,7 @@ class SafeFile {
 
   private:
     bool open_direct(int flags);
+    void empty_in_place();
     void reset();
 
     Target target_;

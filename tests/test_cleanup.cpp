@@ -120,6 +120,40 @@ TEST(Cleanup, HeldSignalsWaitUntilReleased) {
     close(pipe_fds[1]);
 }
 
+// An output written in place (its folder takes no new file) is incomplete until committed: a
+// stopping signal removes it, or empties it when the folder refuses the removal too. Root may
+// write anywhere, so the child runs as "nobody" then.
+TEST(Cleanup, AStoppingSignalEmptiesAnOutputWrittenInPlace) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    mkdir(dir.file("shut").c_str(), 0755);
+    dir.write("shut/out.tad", "previous");
+    chmod(dir.file("shut/out.tad").c_str(), 0666);
+    chmod(dir.file("shut").c_str(), 0555);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(9);
+        install_cleanup_handlers();
+        SafeFile f;
+        if (!f.open(dir.file("shut/out.tad").c_str()) || !f.direct()) _exit(10);
+        if (write(f.fd(), "partial", 7) != 7 || write(pipe_fds[1], "r", 1) != 1) _exit(11);
+        for (;;) pause();
+    }
+    wait_ready(pipe_fds[0]);
+    EXPECT_EQ(dir.read("shut/out.tad"), "partial");
+    kill(pid, SIGTERM);
+    Ended e = wait_for(pid);
+    EXPECT_TRUE(e.signaled) << e.number;
+    EXPECT_EQ(e.number, SIGTERM);
+    EXPECT_TRUE(dir.exists("shut/out.tad"));
+    EXPECT_EQ(dir.read("shut/out.tad"), "");
+    chmod(dir.file("shut").c_str(), 0755);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+}
+
 TEST(Cleanup, RemoveTreeNeverFollowsLinks) {
     TempDir dir;
     mkdir(dir.file("outside").c_str(), 0755);
