@@ -484,6 +484,24 @@ TEST(SafeOutput, FolderWithoutRoomForATemporaryFile) {
     EXPECT_TRUE(names_in(dir.file("disk")).empty());
 }
 
+// Stopped while writing in place: the incomplete output is removed, as after a failure.
+TEST(SafeOutput, StoppedInPlaceRunRemovesTheIncompleteOutput) {
+    TempDir dir;
+    Tmpfs disk(dir.file("disk"), "size=4m,nr_inodes=2");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    dir.write("disk/out.tad", "previous");
+    FifoSource source(dir, "s.src");
+    Watchdog watchdog(60);
+    Process p(morvel_in(dir, {"s", "disk/out"}));
+    source.start();
+    EXPECT_NE(dir.read("disk/out.tad"), "previous") << "written in place";
+    p.signal(SIGTERM);
+    Process::End e = p.wait();
+    EXPECT_TRUE(e.signaled);
+    EXPECT_EQ(e.number, SIGTERM);
+    EXPECT_TRUE(names_in(dir.file("disk")).empty());
+}
+
 // The checks that come first (a source that cannot be opened or is a folder, an output that is
 // the source, a name too long, a folder that does not exist) create nothing.
 TEST(SafeOutput, RefusedRunsCreateNothing) {
