@@ -34,8 +34,8 @@ class SafeFile {
 
     // Opens path (as typed) for writing; false with errno set when it cannot be opened (the
     // caller prints its own message, always naming `path`, never the temporary name). An
-    // existing regular file that this process may not write (access(2) says so) is refused
-    // with EACCES, as opening it in place would be, rather than replaced.
+    // existing regular file that this process may not write is refused with the error
+    // access(2) gives (EACCES, EROFS, EPERM), as opening it in place would be, not replaced.
     bool open(const char* path);
 
     // The descriptor to write to; -1 when nothing is open.
