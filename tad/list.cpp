@@ -6,6 +6,7 @@
 #include "src/sjis.h"
 #include "src/sptable.h"
 #include "src/tcode.h"
+#include "tad/archive.h"
 #include "tad/stream.h"
 #include "tad/views.h"
 
@@ -125,6 +126,11 @@ void segment(const tad::Item& item, bool utf8, Writer& out) {
         put_format(out, "  = SET %s", preset);
     put_format(out, "\n");
     decoded(item, utf8, out);
+    if (item.id == seg_word(seg_id::TS_DFUSEN) &&
+        tad::is_archive_carrier(item.body(), item.body_size())) {
+        put_format(out, "%sbody: a packed archive, listed after the stream\n", kIndent);
+        return;
+    }
     hex_body(item, out);
 }
 

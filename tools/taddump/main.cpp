@@ -1,4 +1,5 @@
 // taddump: lists a TAD file, extracts its text, or turns it into a morvel source.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,25 +13,29 @@
 #include "sys/console.h"
 #include "sys/fd_stream.h"
 #include "tad/views.h"
+#include "tools/taddump/archive_mode.h"
 
 using namespace morvel;
 
 namespace {
 
 enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitMalformed = 2 };
-enum class Mode { list, text, source };
+using Mode = taddump::View;
 
 const char* const kUsage =
-    "usage: taddump [--list | --text | --source] FILE\n"
-    "  FILE         the TAD file to read; - reads standard input\n"
+    "usage: taddump [--list | --text | --source | --unpack DIR [--force]] FILE\n"
+    "  FILE         the TAD file or packed archive to read; - reads standard input\n"
     "  --list       the default: list the segments and text of FILE with offsets\n"
     "  --text       print only the text, in UTF-8\n"
     "  --source     print a morvel source (Shift_JIS) that assembles to FILE again\n"
+    "  --unpack DIR write the packed archive in FILE out as the new folder DIR\n"
+    "  --force      with --unpack, replace DIR when it exists\n"
     "  --help, -h   print this text\n"
     "  --version    print the version\n"
-    "Exit status: 0 for a well-formed TAD stream; 2 for one that is not (the\n"
-    "output is complete all the same); 1 when FILE cannot be read, the output\n"
-    "cannot be written, or the command line is wrong.\n";
+    "Exit status: 0 for a well-formed TAD stream; 2 for one that is not or for a\n"
+    "damaged archive (the output is complete all the same); 1 when FILE cannot be\n"
+    "read, the output cannot be written, an archive is too large or cannot be\n"
+    "unpacked, or the command line is wrong.\n";
 
 bool read_file(const char* path, std::vector<unsigned char>& data, int* err) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -52,6 +57,7 @@ bool read_file(const char* path, std::vector<unsigned char>& data, int* err) {
 int main(int argc, char** argv) {
     Mode mode = Mode::list;
     const char* path = nullptr;
+    taddump::UnpackRequest unpack;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -68,6 +74,14 @@ int main(int argc, char** argv) {
             mode = Mode::source;
         } else if (arg == "--list") {
             mode = Mode::list;
+        } else if (arg == "--unpack" && i + 1 < argc) {
+            mode = Mode::unpack;
+            unpack.dir = argv[++i];
+        } else if (arg.rfind("--unpack=", 0) == 0 && arg.size() > 9) {
+            mode = Mode::unpack;
+            unpack.dir = argv[i] + 9;
+        } else if (arg == "--force") {
+            unpack.force = true;
         } else if (path == nullptr && (arg.empty() || arg[0] != '-' || arg == "-")) {
             path = argv[i];
         } else {
@@ -101,7 +115,11 @@ int main(int argc, char** argv) {
     case Mode::source:
         dump::source(data.data(), data.size(), path, out);
         break;
+    case Mode::unpack:
+        break;
     }
+    const int archive_status =
+        taddump::archive_views(mode, path, data.data(), data.size(), utf8, out, unpack);
     if (!out.flush()) {
         std::fprintf(stderr, "taddump: cannot write the output: %s\n",
                      std::strerror(out.error() > 0 ? out.error() : EIO));
@@ -119,5 +137,6 @@ int main(int argc, char** argv) {
                      problems_out.bytes.substr(start, end - start).c_str());
         start = end + 1;
     }
-    return problems_found != 0 ? kExitMalformed : kExitSuccess;
+    const int status = problems_found != 0 ? kExitMalformed : kExitSuccess;
+    return archive_status == kExitFailure ? kExitFailure : std::max(status, archive_status);
 }
