@@ -4,14 +4,15 @@
 #
 # Seeds: for fuzz_assemble the sources of examples/ and tests/cases/ and the examples of the
 # documentation; for fuzz_taddump the golden .tad files of tests/cases/ and the assembled
-# examples; for each target the inputs kept in fuzz/regressions/TARGET/. A seed folder that is
+# examples; for fuzz_archive the carriers of the test helper's archives (fuzz_archive_seeds);
+# for each target the inputs kept in fuzz/regressions/TARGET/. A seed folder that is
 # missing, or that holds none of the files it should, stops the run with a message.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump fuzz_archive)
 
 fail() {
     echo "fuzz/run.sh: $*" >&2
@@ -70,6 +71,9 @@ for target in "${targets[@]}"; do
         for src in examples/*.src "$docs"/doc-*.src; do
             assemble "$src" "$corpus/assembled-$(basename "$src" .src).tad"
         done
+        ;;
+    fuzz_archive)
+        "$build/fuzz/fuzz_archive_seeds" "$corpus" || fail "fuzz_archive_seeds wrote no seeds"
         ;;
     *) fail "unknown target $target" ;;
     esac

@@ -136,6 +136,7 @@ int check_archive_records(const Archive& archive, Writer& out);
 std::string name_utf8(const TronName& name);
 void put_name(const TronName& name, bool utf8, Writer& out);
 std::string object_folder(const ArchiveObject& object);
+std::string folder_name(std::size_t index, const std::string& name_utf8);
 std::string record_file(const ArchiveObject& object, const ArchiveRecord& record);
 
 // A time of the archive: the stored seconds and the date they give from 1985-01-01 counted as

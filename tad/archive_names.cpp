@@ -54,7 +54,11 @@ void put_name(const TronName& name, bool utf8, Writer& out) {
 }
 
 std::string object_folder(const ArchiveObject& object) {
-    std::string name = name_utf8(object.name);
+    return folder_name(object.index, name_utf8(object.name));
+}
+
+std::string folder_name(std::size_t index, const std::string& name_utf8) {
+    std::string name = name_utf8;
     for (std::size_t i = 0; i < name.size(); i++) {
         const auto c = static_cast<unsigned char>(name[i]);
         const bool c1 = c == 0xC2 && i + 1 < name.size() &&
@@ -67,9 +71,9 @@ std::string object_folder(const ArchiveObject& object) {
         }
     }
     if (name == "." || name == "..") name.assign(name.size(), '_');
-    char index[24];
-    std::snprintf(index, sizeof index, "%02zu-", object.index);
-    return index + name;
+    char number[24];
+    std::snprintf(number, sizeof number, "%02zu-", index);
+    return number + name;
 }
 
 std::string record_file(const ArchiveObject& object, const ArchiveRecord& record) {

@@ -158,7 +158,6 @@ std::string bpk_file(const BpkImage& image, BpkMethod method, const BpkOverrides
 
 std::string bpk_file_of_data(const BpkImage& image, std::uint16_t method, const std::string& data,
                              const BpkOverrides& o) {
-    const std::string stored = data.substr(0, data.size() - std::min(o.cut_data, data.size()));
     std::string global;
     global += '\x01';
     global += '\xFA';
@@ -179,8 +178,8 @@ std::string bpk_file_of_data(const BpkImage& image, std::uint16_t method, const 
     put16(body, 10); // pict
     for (unsigned a : {0x8000u, 0xC003u, 0x8000u}) put16(body, a);
     put_name(body, image.name, 16);
-    put32(body, o.dlen.value_or(static_cast<std::uint32_t>(global.size() + stored.size())));
-    body += global + stored;
+    put32(body, o.dlen.value_or(static_cast<std::uint32_t>(global.size() + data.size())));
+    body += global + data;
 
     std::string file = hex_bytes("E0 FF 06 00 00 00 00 00 21 01");
     file += hex_bytes("E3 FF 18 00 00 00 5E 00 12 01 74 00 00 00 5E 00 12 01 74 00 88 FF 88 FF "

@@ -61,7 +61,6 @@ struct BpkOverrides {
     std::optional<std::uint32_t> orig_size;
     std::optional<std::uint32_t> comp_size;
     std::optional<std::uint32_t> dlen;
-    std::size_t cut_data = 0; // bytes removed from the end of the stored data
 };
 
 // The stream as stored in the carrier (itself, or its raw -lh5- data).
