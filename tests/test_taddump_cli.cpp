@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/bpk.h"
 #include "tests/support/cli.h"
 #include "tests/support/fixture.h"
 
@@ -122,6 +123,7 @@ TEST(TaddumpCli, UnreadableFileAndUsage) {
 TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
     TempDir dir;
     dir.write("a.tad", std::string("\xE2\xFF\x00\x00", 4));
+    dir.write("b.bpk", bpk_file(bpk_image(BpkArchive{}), BpkMethod::stored));
     const std::string help = taddump(dir, {"--help"}).out;
     auto sections = man_sections("docs/taddump.1");
     ASSERT_FALSE(sections["OPTIONS"].empty());
@@ -138,7 +140,11 @@ TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
     for (const std::string& o : options) {
         EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ ,\\[|])" + o + "([ ,\\]|]|$)")))
             << o << " is not in --help";
-        EXPECT_EQ(taddump(dir, {o, "a.tad"}).status, 0) << o;
+        // --unpack takes a folder, and a file that holds an archive.
+        const std::vector<std::string> args = o == "--unpack"
+                                                  ? std::vector<std::string>{o, "out", "b.bpk"}
+                                                  : std::vector<std::string>{o, "a.tad"};
+        EXPECT_EQ(taddump(dir, args).status, 0) << o;
     }
     EXPECT_NE(help.find(" - "), std::string::npos) << "standard input is not in --help";
 
