@@ -2,8 +2,11 @@
 // methods; damaged and hostile archives are refused with a message; names and times as text.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <regex>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -310,4 +313,51 @@ TEST(Archive, IndexKeys) {
     EXPECT_EQ(first["records"][3]["type"], 5);
     EXPECT_EQ(first["links"][1], Json({{"target", 3}, {"name", "ａ／ｂ"}}));
     EXPECT_EQ(index["objects"][2]["records"][0]["subtype"], 3);
+}
+
+// The folder unpacking writes to: names are plain components inside it, never a way out.
+TEST(Archive, OutputDirStaysInside) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("morvel-outdir-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "elsewhere");
+    {
+        tad::OutputDir dir;
+        ASSERT_TRUE(dir.create((root / "out").c_str(), false));
+        for (const char* bad : {"../x", "/tmp/x", "a/../b", "", ".", "a//b", "./a"}) {
+            errno = 0;
+            EXPECT_FALSE(dir.make_dir(bad)) << bad;
+            EXPECT_EQ(dir.create_file(bad), -1) << bad;
+            EXPECT_EQ(errno, EINVAL) << bad;
+        }
+        ASSERT_TRUE(dir.make_dir("a"));
+        const int fd = dir.create_file("a/f");
+        ASSERT_GE(fd, 0);
+        close(fd);
+        EXPECT_EQ(dir.create_file("a/f"), -1); // never an existing file
+        EXPECT_EQ(errno, EEXIST);
+        // Links planted in the temporary folder are not followed.
+        fs::path temp;
+        for (const auto& e : fs::directory_iterator(root))
+            if (e.path().filename().string().rfind(".out.", 0) == 0) temp = e.path();
+        ASSERT_FALSE(temp.empty());
+        fs::create_directory_symlink(root / "elsewhere", temp / "link");
+        fs::create_symlink(root / "elsewhere" / "g", temp / "a" / "g");
+        EXPECT_EQ(dir.create_file("link/f"), -1);
+        EXPECT_FALSE(dir.make_dir("link/d"));
+        EXPECT_EQ(dir.create_file("a/g"), -1);
+        EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+        EXPECT_FALSE(fs::exists(root / "out")); // nothing until commit
+    }
+    // Abandoned when it goes out of scope uncommitted.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+    {
+        tad::OutputDir dir;
+        ASSERT_TRUE(dir.create((root / "out").c_str(), false));
+        ASSERT_TRUE(dir.commit());
+        EXPECT_FALSE(dir.create((root / "out").c_str(), false));
+        EXPECT_EQ(errno, EEXIST);
+    }
+    EXPECT_TRUE(fs::is_directory(root / "out"));
+    fs::remove_all(root);
 }

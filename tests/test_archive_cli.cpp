@@ -191,6 +191,18 @@ TEST(ArchiveCli, UnpackKeepsAnExistingFolderUnlessForced) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "taddump: cannot create missing/out: No such file or directory\n");
 
+    // Two archives in one file: both are listed, but --unpack writes one.
+    const std::string one = dir.read("x.bpk");
+    dir.write("two.tad", one.substr(0, one.size() - 4) + one.substr(38));
+    r = taddump(dir, {"two.tad"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n00000026  packed archive"), std::string::npos);
+    EXPECT_NE(r.out.find("  packed archive", r.out.find("\n00000026  packed archive") + 1),
+              std::string::npos);
+    r = taddump(dir, {"--unpack", "new", "two.tad"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "taddump: two.tad: more than one packed archive; --unpack writes one\n");
+
     dir.write("plain.tad", std::string("\xE2\xFF\x00\x00", 4));
     r = taddump(dir, {"--unpack", "new", "plain.tad"});
     EXPECT_EQ(r.status, 1);
