@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sys/safe_dir.h"
+
 namespace morvel::tad {
 
 namespace {
@@ -42,12 +44,12 @@ bool write_all(int fd, const unsigned char* p, std::size_t n) {
 }
 
 // Writes one new file of the folder; a message naming it by its final path when that fails.
-bool write_file(OutputDir& out, const std::string& dir, const std::string& relative,
+bool write_file(sys::SafeDir& out, const std::string& dir, const std::string& relative,
                 const unsigned char* p, std::size_t n, std::string& error) {
     const int fd = out.create_file(relative.c_str());
     bool ok = fd >= 0 && write_all(fd, p, n);
     int err = errno;
-    if (fd >= 0 && close(fd) != 0 && ok) {
+    if (fd >= 0 && !out.close_file(fd) && ok) {
         ok = false;
         err = errno;
     }
@@ -66,7 +68,7 @@ std::string archive_index(const Archive& archive) {
 }
 
 bool unpack_archive(const Archive& archive, const char* dir, bool force, std::string& error) {
-    OutputDir out;
+    sys::SafeDir out;
     if (!out.create(dir, force)) {
         error = std::string("cannot create ") + dir + ": " +
                 (errno == EEXIST ? "it exists (--force replaces it)" : std::strerror(errno));

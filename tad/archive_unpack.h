@@ -5,12 +5,8 @@
 #include <string>
 
 #include "tad/archive.h"
-#include "tad/interim_safe_dir.h"
 
 namespace morvel::tad {
-
-// Switch to morvel::sys::SafeDir (sys/safe_dir.h) when it lands, and delete the stand-in.
-using OutputDir = interim::SafeDir;
 
 // The index of the archive as JSON text: name, time, and per object its index, name, type,
 // times, records and links.

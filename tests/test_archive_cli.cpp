@@ -185,7 +185,13 @@ TEST(ArchiveCli, UnpackKeepsAnExistingFolderUnlessForced) {
     std::set<std::string> top;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         top.insert(e.path().filename().string());
-    EXPECT_EQ(top, (std::set<std::string>{"bad.bpk", "out", "x.bpk"}));
+    EXPECT_EQ(top, (std::set<std::string>{"bad.bpk", "out", "x.bpk"})); // no temporary left
+
+    dir.write("file", "kept");
+    r = taddump(dir, {"--force", "--unpack", "file", "x.bpk"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "taddump: cannot create file: Not a directory\n");
+    EXPECT_EQ(dir.read("file"), "kept");
 
     r = taddump(dir, {"--unpack", "missing/out", "x.bpk"});
     EXPECT_EQ(r.status, 1);

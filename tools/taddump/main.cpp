@@ -10,6 +10,7 @@
 
 #include "src/stream.h"
 #include "src/writer.h"
+#include "sys/cleanup.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
 #include "tad/views.h"
@@ -55,6 +56,7 @@ bool read_file(const char* path, std::vector<unsigned char>& data, int* err) {
 } // namespace
 
 int main(int argc, char** argv) {
+    sys::install_cleanup_handlers(); // removes an unfinished --unpack folder on a signal
     Mode mode = Mode::list;
     const char* path = nullptr;
     taddump::UnpackRequest unpack;
