@@ -2,14 +2,13 @@
 // listing and the text view show what the stream holds.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "src/stream.h"
 #include "src/writer.h"
 #include "tad/views.h"
 #include "tests/support/expect.h"
+#include "tests/support/fixture.h"
 #include "tests/support/harness.h"
 
 using namespace morvel;
@@ -63,10 +62,7 @@ void expect_round_trip(const std::string& tad, const std::string& what) {
 }
 
 std::string example_tad(const std::string& name) {
-    std::ifstream in(std::string(MORVEL_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return assemble_text(ss.str()).out;
+    return assemble_text(repo_file("examples/" + name)).out;
 }
 
 std::string seg_header(unsigned id, unsigned length) {

@@ -3,28 +3,28 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 
+#include "tests/support/bpk.h"
 #include "tests/support/cli.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
 const std::string kTaddump = TADDUMP_BIN;
 const std::string kMorvel = MORVEL_BIN;
-const std::string kSourceDir = MORVEL_SOURCE_DIR;
 
 CliResult taddump(const TempDir& dir, const std::vector<std::string>& args,
                   const char* locale = "C.UTF-8") {
     return run_in(dir, kTaddump, args, {.locale = locale});
 }
 
-// The lines of the sections of a manual page, by section name.
-std::map<std::string, std::string> man_sections(const std::string& path) {
-    std::ifstream in(path);
+// The lines of the sections of a manual page of the repository, by section name.
+std::map<std::string, std::string> man_sections(const std::string& relative) {
+    std::istringstream in(repo_file(relative));
     std::map<std::string, std::string> sections;
     std::string line, name;
     while (std::getline(in, line)) {
@@ -124,8 +124,9 @@ TEST(TaddumpCli, UnreadableFileAndUsage) {
 TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
     TempDir dir;
     dir.write("a.tad", std::string("\xE2\xFF\x00\x00", 4));
+    dir.write("b.bpk", bpk_file(bpk_image(BpkArchive{}), BpkMethod::stored));
     const std::string help = taddump(dir, {"--help"}).out;
-    auto sections = man_sections(kSourceDir + "/docs/taddump.1");
+    auto sections = man_sections("docs/taddump.1");
     ASSERT_FALSE(sections["OPTIONS"].empty());
 
     std::set<std::string> options;
@@ -141,9 +142,13 @@ TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
     for (const std::string& o : options) {
         EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ ,\\[|])" + o + "([ ,\\]|=]|$)")))
             << o << " is not in --help";
+        // --unpack takes a folder, and a file that holds an archive.
         const auto value = values.find(o);
-        EXPECT_EQ(taddump(dir, {value != values.end() ? value->second : o, "a.tad"}).status, 0)
-            << o;
+        const std::vector<std::string> args =
+            o == "--unpack"
+                ? std::vector<std::string>{o, "out", "b.bpk"}
+                : std::vector<std::string>{value != values.end() ? value->second : o, "a.tad"};
+        EXPECT_EQ(taddump(dir, args).status, 0) << o;
     }
     EXPECT_NE(help.find(" - "), std::string::npos) << "standard input is not in --help";
 
@@ -220,17 +225,36 @@ TEST(TaddumpCli, LargeStreamsFromAPipe) {
     EXPECT_TRUE(dir.read("back.tad") == tad);
 }
 
+// The first bytes of a TS_DFUSEN body that carries a packed archive: its application id at
+// body offset 24, then filler.
+std::string carrier_prefix() {
+    std::string body(100, 'a');
+    body.replace(24, 6, std::string("\x00\x80\x03\xC0\x00\x80", 6));
+    return body;
+}
+
 TEST(TaddumpCli, AnArchiveCarrierOver256MiBIsRefused) {
     TempDir dir;
-    dir.write("x.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x00\x20", 8) + std::string(100, 'a'));
-    for (const char* mode : {"--list", "--text", "--source"}) {
+    dir.write("x.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x00\x20", 8) + carrier_prefix());
+    for (const char* mode : {"--list", "--text", "--unpack=out"}) {
         const CliResult r = taddump(dir, {mode, "x.tad"});
         EXPECT_EQ(r.status, 1) << mode;
         EXPECT_EQ(r.err,
-                  "taddump: x.tad: offset 0x00000000: TS_DFUSEN of 536870912 bytes is larger "
-                  "than the 256 MiB a packed archive may take; not opened\n")
+                  "taddump: x.tad: offset 0x00000000: packed archive of 536870912 bytes is larger "
+                  "than the 256 MiB an archive may take; not opened\n")
             << mode;
     }
+    EXPECT_FALSE(dir.exists("out"));
+    // The source view needs no archive: it writes the bytes as they come, and the segment is
+    // only cut short.
+    CliResult r = taddump(dir, {"--source", "x.tad"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.find("larger than"), std::string::npos) << r.err;
+    // A TS_DFUSEN as large that carries no archive is listed in pieces, not refused.
+    dir.write("y.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x00\x20", 8) + std::string(100, 'a'));
+    r = taddump(dir, {"--list", "y.tad"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.find("larger than"), std::string::npos) << r.err;
 }
 
 // Holding a carrier of 200 MiB under a 150 MB address-space limit: a message, not an abort.
@@ -243,7 +267,7 @@ TEST(TaddumpCli, OutOfMemoryIsAMessage) {
 #endif
 #endif
     TempDir dir;
-    dir.write("x.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x80\x0C", 8) + std::string(100, 'a'));
+    dir.write("x.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x80\x0C", 8) + carrier_prefix());
     const CliResult r =
         run_in(dir, "/bin/sh", {"-c", "ulimit -v 150000; exec " + kTaddump + " x.tad"});
     EXPECT_EQ(r.status, 1);

@@ -1,5 +1,6 @@
-// taddump: lists a TAD file, extracts its text, or turns it into a morvel source, reading it in
-// pieces.
+// taddump: lists a TAD file, extracts its text, turns it into a morvel source, or unpacks the
+// packed archive it holds, reading it in pieces.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,29 +13,37 @@
 
 #include "src/stream.h"
 #include "src/writer.h"
+#include "sys/cleanup.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
+#include "sys/std_streams.h"
+#include "tad/archive.h"
 #include "tad/views.h"
+#include "tools/taddump/archive_mode.h"
 
 using namespace morvel;
 
 namespace {
 
 enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitMalformed = 2 };
-enum class Mode { list, text, source };
+using Mode = taddump::View;
 
 const char* const kUsage =
-    "usage: taddump [--list | --text | --source] [--charset=NAME] FILE\n"
-    "  FILE         the TAD file to read; - reads standard input\n"
+    "usage: taddump [--list | --text | --source | --unpack DIR [--force]] [--charset=NAME]\n"
+    "               FILE\n"
+    "  FILE         the TAD file or packed archive to read; - reads standard input\n"
     "  --list       the default: list the segments and text of FILE with offsets\n"
     "  --text       print only the text, in UTF-8\n"
     "  --source     print a morvel source (Shift_JIS) that assembles to FILE again\n"
+    "  --unpack DIR write the packed archive in FILE out as the new folder DIR\n"
+    "  --force      with --unpack, replace DIR when it exists\n"
     "  --charset=NAME  plane 1 of the text: jis (JIS X 0208, the default) or cp932\n"
     "  --help, -h   print this text\n"
     "  --version    print the version\n"
-    "Exit status: 0 for a well-formed TAD stream; 2 for one that is not (the\n"
-    "output is complete all the same); 1 when FILE cannot be read, the output\n"
-    "cannot be written, or the command line is wrong.\n";
+    "Exit status: 0 for a well-formed TAD stream; 2 for one that is not or for a\n"
+    "damaged archive (the output is complete all the same); 1 when FILE cannot be\n"
+    "read, the output cannot be written, an archive is too large or cannot be\n"
+    "unpacked, or the command line is wrong.\n";
 
 // Opens the input for reading in pieces; -1 with errno set when it cannot be read.
 int open_input(const char* path) {
@@ -48,12 +57,38 @@ int open_input(const char* path) {
     return fd;
 }
 
+// Remembers whether the last byte written was a line end, so that an archive's text can begin
+// on a line of its own.
+class LineEndOutput final : public Output {
+  public:
+    explicit LineEndOutput(Output& inner) : inner_(inner) {}
+    bool write(const unsigned char* p, std::size_t n) override {
+        if (n > 0) at_line_start_ = p[n - 1] == '\n';
+        if (inner_.write(p, n)) return true;
+        error_ = inner_.error();
+        return false;
+    }
+    bool at_line_start() const { return at_line_start_; }
+
+  private:
+    Output& inner_;
+    bool at_line_start_ = true;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const sys::StdStreams streams = sys::open_std_streams();
+    if (!streams.ok) {
+        std::fprintf(stderr, "taddump: cannot open /dev/null for a closed standard stream: %s\n",
+                     std::strerror(streams.error));
+        return kExitFailure;
+    }
+    sys::install_cleanup_handlers(); // removes an unfinished --unpack folder on a signal
     Mode mode = Mode::list;
     dump::Options options;
     const char* path = nullptr;
+    taddump::UnpackRequest unpack;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -77,6 +112,14 @@ int main(int argc, char** argv) {
                              kUsage);
                 return kExitFailure;
             }
+        } else if (arg == "--unpack" && i + 1 < argc) {
+            mode = Mode::unpack;
+            unpack.dir = argv[++i];
+        } else if (arg.rfind("--unpack=", 0) == 0 && arg.size() > 9) {
+            mode = Mode::unpack;
+            unpack.dir = argv[i] + 9;
+        } else if (arg == "--force") {
+            unpack.force = true;
         } else if (path == nullptr && (arg.empty() || arg[0] != '-' || arg == "-")) {
             path = argv[i];
         } else {
@@ -97,15 +140,26 @@ int main(int argc, char** argv) {
     }
     FdInput in(fd);
     FdOutput stdout_fd(1);
-    Writer out(stdout_fd);
+    LineEndOutput console(stdout_fd);
+    Writer out(console);
     tad::WalkOptions walk;
-    // A TS_DFUSEN body, the packed archive's carrier, is held whole up to tad::kWholeLimit; a
-    // larger one is refused.
+    // The body of a TS_DFUSEN that carries a packed archive is held whole up to
+    // tad::kWholeLimit and kept for the archive's views; a larger carrier is refused. The
+    // source view needs none: it writes the carrier's bytes as they come.
     tad::Segment oversized;
-    walk.specified_fusen = [&oversized](const tad::Segment& seg, std::vector<unsigned char>&) {
-        if (!seg.whole && oversized.length == 0) oversized = seg;
-    };
+    std::vector<taddump::Carrier> carriers;
+    if (mode != Mode::source) {
+        walk.specified_fusen = [&](const tad::Segment& seg, std::vector<unsigned char>& body) {
+            if (!tad::is_archive_carrier(body.data(), body.size())) return;
+            if (!seg.whole) {
+                if (oversized.length == 0) oversized = seg;
+                return;
+            }
+            carriers.push_back({seg.offset, std::move(body)});
+        };
+    }
     dump::Result r;
+    int archive_status = kExitSuccess;
     try {
         switch (mode) {
         case Mode::list:
@@ -117,6 +171,16 @@ int main(int argc, char** argv) {
         case Mode::source:
             r = dump::source(in, path, out, walk);
             break;
+        case Mode::unpack: {
+            tad::Document nothing;
+            r.walk = tad::walk(in, nothing, walk);
+            break;
+        }
+        }
+        if (!r.walk.read_failed && oversized.length == 0) {
+            out.flush();
+            archive_status = taddump::archive_views(
+                mode, path, carriers, options, console.at_line_start(), out, unpack, r.unmapped);
         }
     } catch (const std::bad_alloc&) { // a TS_DFUSEN body of up to 256 MiB under a memory limit
         out.flush();
@@ -136,8 +200,8 @@ int main(int argc, char** argv) {
     }
     if (oversized.length > 0) {
         std::fprintf(stderr,
-                     "taddump: %s: offset 0x%08llx: TS_DFUSEN of %u bytes is larger than the %zu "
-                     "MiB a packed archive may take; not opened\n",
+                     "taddump: %s: offset 0x%08llx: packed archive of %u bytes is larger than the "
+                     "%zu MiB an archive may take; not opened\n",
                      path, static_cast<unsigned long long>(oversized.offset), oversized.length,
                      tad::kWholeLimit >> 20);
         return kExitFailure;
@@ -158,5 +222,6 @@ int main(int argc, char** argv) {
                      problems_out.bytes.substr(start, end - start).c_str());
         start = end + 1;
     }
-    return problems_found != 0 ? kExitMalformed : kExitSuccess;
+    const int status = problems_found != 0 ? kExitMalformed : kExitSuccess;
+    return archive_status == kExitFailure ? kExitFailure : std::max(status, archive_status);
 }
