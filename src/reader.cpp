@@ -19,6 +19,7 @@ bool Reader::fill() {
         if (got < 0) error_ = in_.error() != 0 ? in_.error() : -1;
         return false;
     }
+    consumed_ += end_;
     pos_ = 0;
     end_ = static_cast<std::size_t>(got);
     return true;

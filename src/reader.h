@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "src/stream.h"
 
@@ -23,12 +24,18 @@ class Reader {
     // errno-style code when the input ended because a read failed, else 0.
     int error() const { return error_; }
 
+    // Input bytes consumed so far, carriage returns included: before a read_line call, the
+    // offset in the input where that line starts; after it, where the line ended. (At a Ctrl-Z
+    // the rest of the buffered input counts as consumed.)
+    std::uint64_t offset() const { return consumed_ + pos_; }
+
   private:
     bool fill();
     int read_line_slow(char* dst, int max);
 
     static constexpr std::size_t kSize = 64 * 1024;
     Input& in_;
+    std::uint64_t consumed_ = 0; // input bytes before those in buf_
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool ended_ = false;
