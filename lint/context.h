@@ -84,6 +84,7 @@ class Context {
     Line* line_ = nullptr;
     const EncodingGuess* guess_ = nullptr;
     Segment segment_;
+    std::int64_t claimed_line_ = 0; // morvel's line number of the message claimed last
     std::string_view raw_;
     TextScan scan_;
     bool scanned_ = false;

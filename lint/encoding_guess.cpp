@@ -87,8 +87,11 @@ void EncodingGuess::sjis_byte(unsigned char b) {
         const auto lead = static_cast<unsigned char>(lead_);
         lead_ = -1;
         if (is_trail_byte(b)) {
+            // The bytes of UTF-8 characters read as Shift_JIS give mostly codes from the first
+            // byte 0xE0 on (the rare second-level kanji and the extension areas), unassigned
+            // codes and half-width katakana; Japanese text in Shift_JIS gives few of them.
             chars_++;
-            if (!sjis_assigned(lead, b)) unlikely_++;
+            if (lead >= 0xE0 || !sjis_assigned(lead, b)) unlikely_++;
             return;
         }
         invalid_++;

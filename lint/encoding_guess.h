@@ -4,8 +4,9 @@
 // byte-order mark aside) and reading it as Shift_JIS is implausible: it is invalid Shift_JIS
 // (a first byte of a double-byte character without its second byte, or a byte 0x80, 0xA0,
 // 0xFD to 0xFF) or more than half of its non-ASCII characters read as Shift_JIS are half-width
-// katakana or double-byte codes that CP932 leaves unassigned. Valid UTF-8 that reads as
-// plausible Shift_JIS is in doubt.
+// katakana, double-byte codes that CP932 leaves unassigned, or double-byte codes from the first
+// byte 0xE0 on (the rare second-level kanji and the extension areas, where the bytes of UTF-8's
+// three-byte characters fall). Valid UTF-8 that reads as plausible Shift_JIS is in doubt.
 #pragma once
 
 #include <cstddef>

@@ -112,13 +112,24 @@ bool Context::claim(Event e) {
     Message* m = message(e);
     if (m == nullptr) return false;
     m->claimed = true;
+    claimed_line_ = m->line;
     return true;
 }
 
 void Context::report(Rule rule, Severity severity, Position at, std::string_view message) {
     line_->explained = true;
+    const std::int64_t morvel_line = claimed_line_;
+    claimed_line_ = 0;
     if (!options_.rules.has(rule)) return;
     shown_[static_cast<int>(severity)]++;
+    if (severity == Severity::error && morvel_line != 0 && morvel_line != at.line) {
+        // After a long line morvel's numbers run ahead of the file's: say which it prints.
+        Text t(options_.utf8_console);
+        t.add(message).addf(" (morvel reports it as line %lld)",
+                            static_cast<long long>(morvel_line));
+        sink_.finding({at, severity, rule, t.view()});
+        return;
+    }
     sink_.finding({at, severity, rule, message});
 }
 
@@ -221,9 +232,12 @@ void Engine::read_facts(Line& l) {
         raw_.append(reinterpret_cast<const char*>(p), n);
     });
     if (std::memchr(raw_.data(), '\r', raw_.size()) != nullptr) {
-        l.has_cr = true;
         l.stored = 0;
         for (char c : raw_) l.stored += c != '\r';
+        // Carriage returns at the line's end (CR LF) move no position; only those inside do.
+        std::size_t inner = raw_.size();
+        while (inner > 0 && (raw_[inner - 1] == '\r' || raw_[inner - 1] == '\n')) inner--;
+        l.has_cr = std::memchr(raw_.data(), '\r', inner) != nullptr;
     }
     l.has_tab = std::memchr(raw_.data(), '\t', raw_.size()) != nullptr;
 }

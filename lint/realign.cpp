@@ -94,6 +94,9 @@ std::optional<std::string> realign(std::string_view text, bool header) {
     if (header ? header_keyword(word_text(text, w[0])) < 0 : !is_type_name(word_text(text, w[0])))
         return std::nullopt;
 
+    // A row that already reads as aligned one way (its value's first number taken for the end of
+    // the name) has no single realignment.
+    if (aligned_words(text, w, n, header)) return std::nullopt;
     std::vector<std::string> found;
     auto consider = [&](const int* delta) {
         std::string row = moved(text, w, n, delta);

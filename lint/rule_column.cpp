@@ -105,8 +105,8 @@ void ColumnCheck::data_row(Context& ctx) {
             t.source(first).addf(" starts at position %d; types start at position 9", w[0].start);
         } else if (n > 1 && w[1].start <= kTypeEnd) {
             at = ctx.at(w[1].start);
-            t.add("the name ").source(word_text(body, w[1]));
-            t.addf(" starts at position %d, inside the type column (9 to 18)", w[1].start);
+            t.add("the name '").source(word_text(body, w[1]));
+            t.addf("' starts at position %d, inside the type column (9 to 18)", w[1].start);
         } else {
             return;
         }
@@ -141,8 +141,8 @@ void ColumnCheck::data_row(Context& ctx) {
         while (w[k].end < kValueAt) k++;
         const Position at = ctx.at(w[k].start);
         if (k == 1 && w[k].start <= kNameAt + 2) {
-            t.add("the name ").source(word_text(body, w[k]));
-            t.addf(" runs to position %d, into the value column (34 on)", w[k].end);
+            t.add("the name '").source(word_text(body, w[k]));
+            t.addf("' runs to position %d, into the value column (34 on)", w[k].end);
         } else {
             t.addf("the value starts at position %d; values start at position 34", w[k].start);
         }
@@ -159,6 +159,24 @@ void ColumnCheck::data_row(Context& ctx) {
         realigned(ctx, t, false, at, true);
         ctx.report(Rule::column, Severity::warning, at, t.view());
         return;
+    }
+    // A number that ends the name column next to a value: the value may start early, its first
+    // number left in the name column.
+    if (has_value) {
+        int k = 0;
+        while (w[k].start < kValueAt) k++;
+        if (k >= 2 && w[k - 1].start >= kNameAt && w[k - 1].end >= kNameEnd - 2 &&
+            value_like(l.at(w[k - 1].start)) && value_like(l.at(w[k].start))) {
+            const Position at = ctx.at(w[k - 1].start);
+            t.add("'").source(word_text(body, w[k - 1]));
+            t.addf("' at position %d, in the name column, looks like the start of the value, "
+                   "so the value column reads '",
+                   w[k - 1].start);
+            t.source(value).add("'");
+            realigned(ctx, t, false, at, true);
+            ctx.report(Rule::column, Severity::warning, at, t.view());
+            return;
+        }
     }
     // A drawing mode must begin right at position 34.
     if (keyword_equal(a.vtype, "BYTE", 4) && keyword_equal(a.vname, "mode", 4) &&

@@ -101,7 +101,7 @@ void LengthCheck::checked(Context& ctx) {
     } else {
         t.add("LEN: reads 0");
         if (known && !len_.shown.empty() && len_.shown != "0")
-            t.add(" (").source(len_.shown).add(" holds no number)");
+            t.add(" ('").source(len_.shown).add("' holds no number)");
         t.addf(", but the segment holds %lld bytes (counted up to END SEGMENT on line %lld)",
                static_cast<long long>(counted), end_line);
     }

@@ -55,9 +55,10 @@ void ReaderCheck::line(Context& ctx) {
 void ReaderCheck::segment_end(Context& ctx, const Segment& s, SegmentEnd) {
     if (s.header || s.id || s.len || s.bytes == 0) return;
     Text t = ctx.text();
-    t.addf("segment without ID: and LEN: rows: its %llu bytes are written without a segment "
-           "header, so TAD readers take them for text",
-           static_cast<unsigned long long>(s.bytes));
+    t.addf("segment without ID: and LEN: rows: its %llu byte%s written without a segment "
+           "header, so TAD readers take %s for text",
+           static_cast<unsigned long long>(s.bytes), s.bytes == 1 ? " is" : "s are",
+           s.bytes == 1 ? "it" : "them");
     ctx.report(Rule::reader, Severity::note, s.begin, t.view());
 }
 

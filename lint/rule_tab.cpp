@@ -30,6 +30,7 @@ class TabCheck final : public Check {
         Text t = ctx.text();
         t.addf("a tab at position %d: morvel reads each tab as one position", pos);
         if (ctx.has(Event::no_type)) t.add(", so the type column names no type");
+        if (ctx.has(Event::no_segment_symbol)) t.add(", so ID: finds no symbol");
         if (aligned) {
             t.add("; with tab stops every 8 positions, as an editor shows them, the row stands at "
                   "its columns: --fix replaces the tabs with those blanks");

@@ -72,7 +72,7 @@ class TextCheck final : public Check {
 
 void TextCheck::line(Context& ctx) {
     const Line& l = ctx.line();
-    if (l.kind != Kind::text || l.piece > 0) return;
+    if (l.kind != Kind::text || l.piece > 0 || l.explained) return;
     const TextScan& s = ctx.scan();
     if (!s.consistent) return;
     for (int p = 0; p <= l.len; p++) owner_[p] = -1;
@@ -121,18 +121,16 @@ void TextCheck::run(Context& ctx, int a, int e) {
     if (kana) {
         t.add("half-width katakana ").source(l.text + a, static_cast<std::size_t>(e - a));
         t.add(" are dropped: morvel writes no code for them; write them as full-width katakana");
-        if (reported) ctx.claim(e_msg);
-        ctx.report(Rule::text, reported ? Severity::error : Severity::warning, ctx.at(a + 1),
-                   t.view());
+        ctx.report(Rule::text, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
+                   ctx.at(a + 1), t.view());
         return;
     }
     if (e - a == 1 && is_lead_byte(b[a])) {
         t.addf("the byte 0x%02X begins a double-byte character but no second byte follows it: "
                "it is dropped",
                b[a]);
-        if (reported) ctx.claim(e_msg);
-        ctx.report(Rule::text, reported ? Severity::error : Severity::warning, ctx.at(a + 1),
-                   t.view());
+        ctx.report(Rule::text, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
+                   ctx.at(a + 1), t.view());
         return;
     }
     const int before = a > 0 ? owner_[a - 1] : -1;
@@ -141,8 +139,8 @@ void TextCheck::run(Context& ctx, int a, int e) {
         describe(t, l, s.items[before]);
         t.add(": the rest, ").source(l.text + a, static_cast<std::size_t>(e - a));
         t.add(", is dropped");
-        if (reported) ctx.claim(e_msg);
-        ctx.report(Rule::text, reported ? Severity::error : Severity::warning, at, t.view());
+        ctx.report(Rule::text, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
+                   at, t.view());
         return;
     }
     const int after = e < l.len ? owner_[e] : -1;
@@ -150,8 +148,8 @@ void TextCheck::run(Context& ctx, int a, int e) {
         t.source(token, token_len).add(" names no code: morvel drops ");
         t.source(l.text + a, static_cast<std::size_t>(e - a)).add(" and reads the rest as ");
         describe(t, l, s.items[after]);
-        if (reported) ctx.claim(e_msg);
-        ctx.report(Rule::text, reported ? Severity::error : Severity::warning, at, t.view());
+        ctx.report(Rule::text, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
+                   at, t.view());
         return;
     }
     // A whole token that names nothing: close to a mnemonic or a reference?
@@ -171,16 +169,17 @@ void TextCheck::run(Context& ctx, int a, int e) {
         t.source(word).add(" names no code; did you mean ");
         for (int i = 0; i < near.count(); i++) t.add(i == 0 ? "" : " or ").add(near.at(i));
         t.add("? It is dropped");
-        if (reported) ctx.claim(e_msg);
-        ctx.report(Rule::keyword, reported ? Severity::error : Severity::warning, at, t.view());
+        ctx.report(Rule::keyword,
+                   reported && ctx.claim(e_msg) ? Severity::error : Severity::warning, at,
+                   t.view());
         return;
     }
     const std::string wide = full_width(word);
     t.source(word).add(" names no mnemonic, reference or code and is dropped");
     if (!wide.empty())
         t.add(": write Latin letters and digits as full-width characters (").source(wide).add(")");
-    if (reported) ctx.claim(e_msg);
-    ctx.report(Rule::text, reported ? Severity::error : Severity::warning, at, t.view());
+    ctx.report(Rule::text, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning, at,
+               t.view());
 }
 
 void TextCheck::items(Context& ctx) {
