@@ -19,6 +19,9 @@ class Check {
     virtual void segment_end(Context&, const Segment&, SegmentEnd) {}
     // At the end of the input.
     virtual void finish(Context&) {}
+    // Which of the hooks that run often a check uses, so that the others are not called.
+    static constexpr unsigned kLineEnd = 1;
+    virtual unsigned hooks() const { return 0; }
 };
 
 std::unique_ptr<Check> make_encoding_check();

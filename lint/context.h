@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "lint/tee.h"
 #include "lint/text.h"
 #include "lint/text_scan.h"
+#include "src/writer.h"
 
 namespace morvel::lint {
 
@@ -38,7 +40,7 @@ class Context {
     // The assembler state after the line.
     const Asm& after() const { return after_; }
     const Segment& segment() const { return segment_; }
-    bool utf8() const;
+    bool utf8() const { return utf8_; }
 
     // The position in the file of the line's 1-based position p (p may lie one past the text).
     Position at(int p) const;
@@ -64,6 +66,9 @@ class Context {
     // The codes of a text block line, worked out on first use.
     const TextScan& scan();
 
+    // The bytes the line wrote (out_len of them), fetched from the assembler on first use.
+    const unsigned char* written();
+
     // The raw bytes of the line's piece, carriage returns and tabs included (empty when the
     // piece is no longer held).
     std::string_view raw() const { return raw_; }
@@ -77,6 +82,7 @@ class Context {
   private:
     friend class Engine;
     const Options& options_;
+    bool utf8_;
     Sink& sink_;
     const Tee& tee_;
     const Asm& after_;
@@ -88,6 +94,9 @@ class Context {
     std::string_view raw_;
     TextScan scan_;
     bool scanned_ = false;
+    Writer* output_ = nullptr;        // the assembler's output ...
+    std::string* recorded_ = nullptr; // ... and where it ends up when flushed
+    bool flushed_ = false;
     std::int64_t shown_[3] = {};
 };
 

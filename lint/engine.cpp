@@ -68,14 +68,34 @@ Fallback fallback(Event e) {
     return {Rule::structure, "morvel reports an error for this line"};
 }
 
+constexpr unsigned kTab = 1, kReturn = 2;
+
+// Whether text holds a tab (kTab) or a carriage return (kReturn), eight bytes at a time:
+// (v - 0x01..01) & ~v & 0x80..80 is non-zero exactly when some byte of v is zero.
+unsigned tabs_and_returns(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    auto zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    std::uint64_t tab = 0, ret = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        tab |= zero_byte(w ^ (kOnes * '\t'));
+        ret |= zero_byte(w ^ (kOnes * '\r'));
+    }
+    unsigned seen = (tab != 0 ? kTab : 0) | (ret != 0 ? kReturn : 0);
+    for (; i < text.size(); i++) {
+        if (text[i] == '\t') seen |= kTab;
+        if (text[i] == '\r') seen |= kReturn;
+    }
+    return seen;
+}
+
 } // namespace
 
 Context::Context(const Options& options, Sink& sink, const Tee& tee, const Asm& after, Asm& probe)
-    : options_(options), sink_(sink), tee_(tee), after_(after), probe_(probe) {}
-
-bool Context::utf8() const {
-    return options_.utf8_console;
-}
+    : options_(options), utf8_(options.utf8_console), sink_(sink), tee_(tee), after_(after),
+      probe_(probe) {}
 
 Position Context::at(int p) const {
     const Line& l = *line_;
@@ -149,10 +169,19 @@ void Context::repair(Rule rule, std::uint64_t offset, std::uint64_t length, std:
 
 const TextScan& Context::scan() {
     if (!scanned_) {
-        scan_text(*line_, probe_, scan_);
+        scan_text(*line_, written(), probe_, scan_);
         scanned_ = true;
     }
     return scan_;
+}
+
+const unsigned char* Context::written() {
+    if (!flushed_) {
+        output_->flush();
+        flushed_ = true;
+    }
+    return reinterpret_cast<const unsigned char*>(recorded_->data() + recorded_->size() -
+                                                  line_->out_len);
 }
 
 // Runs the assembler one line at a time and the checks after each.
@@ -171,10 +200,15 @@ class Engine {
         checks_.push_back(make_structure_check());
         checks_.push_back(make_reader_check());
         checks_.push_back(make_long_line_check());
+        for (auto& c : checks_) {
+            if ((c->hooks() & Check::kLineEnd) != 0) line_end_checks_.push_back(c.get());
+        }
         if (options.listing != nullptr)
             listing_ = std::make_unique<Listing>(*options.listing, options.utf8_console);
         ctx_.line_ = &line_;
         ctx_.guess_ = &guess_;
+        ctx_.output_ = &out_;
+        ctx_.recorded_ = &bytes_.bytes;
     }
 
     Summary run() {
@@ -214,9 +248,11 @@ class Engine {
     Asm probe_;
     Context ctx_;
     std::vector<std::unique_ptr<Check>> checks_;
+    std::vector<Check*> line_end_checks_; // those that look at the end of a line of the file
     std::unique_ptr<Listing> listing_;
     Line line_;
-    std::string raw_;
+    std::string raw_;           // a piece's bytes when the tee holds them in two parts
+    std::string_view raw_view_; // the piece's bytes
     std::int64_t phys_ = 1;
     std::uint64_t phys_start_ = 0;
     int piece_ = 0;
@@ -226,20 +262,32 @@ class Engine {
 void Engine::read_facts(Line& l) {
     l.stored = static_cast<int>(l.end - l.start);
     l.has_cr = l.has_tab = false;
-    raw_.clear();
+    raw_view_ = {};
     if (!tee_.holds(l.start, l.end)) return; // only a piece of many carriage returns
+    // The piece's bytes where the tee holds them, copied only when they wrap around.
+    raw_.clear();
+    int pieces = 0;
     tee_.each(l.start, l.end, [&](const unsigned char* p, std::size_t n) {
-        raw_.append(reinterpret_cast<const char*>(p), n);
+        const std::string_view part(reinterpret_cast<const char*>(p), n);
+        if (pieces++ == 0) {
+            raw_view_ = part;
+            return;
+        }
+        if (pieces == 2) raw_.assign(raw_view_);
+        raw_.append(part);
+        raw_view_ = raw_;
     });
-    if (std::memchr(raw_.data(), '\r', raw_.size()) != nullptr) {
+    const std::string_view raw = raw_view_;
+    const unsigned seen = tabs_and_returns(raw);
+    l.has_tab = (seen & kTab) != 0;
+    if ((seen & kReturn) != 0) {
         l.stored = 0;
-        for (char c : raw_) l.stored += c != '\r';
+        for (char c : raw) l.stored += c != '\r';
         // Carriage returns at the line's end (CR LF) move no position; only those inside do.
-        std::size_t inner = raw_.size();
-        while (inner > 0 && (raw_[inner - 1] == '\r' || raw_[inner - 1] == '\n')) inner--;
-        l.has_cr = std::memchr(raw_.data(), '\r', inner) != nullptr;
+        std::size_t inner = raw.size();
+        while (inner > 0 && (raw[inner - 1] == '\r' || raw[inner - 1] == '\n')) inner--;
+        l.has_cr = std::memchr(raw.data(), '\r', inner) != nullptr;
     }
-    l.has_tab = std::memchr(raw_.data(), '\t', raw_.size()) != nullptr;
 }
 
 bool Engine::step() {
@@ -248,13 +296,14 @@ bool Engine::step() {
     const std::uint64_t out_before = out_.written();
     const std::uint64_t con_before = con_.written();
     if (a_._decode() == 0) return false;
+    // Every field is set below; the messages only up to message_count.
     Line& l = line_;
-    l = Line{};
+    l.message_count = 0;
+    l.explained = false;
     l.before = before;
     l.start = start;
     l.end = reader_.offset();
     if (tee_.ctrl_z() < l.end) l.end = tee_.ctrl_z() > l.start ? tee_.ctrl_z() : l.start;
-    out_.flush();
     l.number = a_.line_no;
     l.text = a_.buf.b;
     l.len = a_.buf_len;
@@ -264,10 +313,10 @@ bool Engine::step() {
     l.phys_start = phys_start_;
     read_facts(l);
     const bool ends_lf =
-        !raw_.empty() ? raw_.back() == '\n' : (l.len > 0 && l.text[l.len - 1] == '\n');
+        !raw_view_.empty() ? raw_view_.back() == '\n' : (l.len > 0 && l.text[l.len - 1] == '\n');
     l.cut = !ends_lf && l.stored >= kLineMax;
-    l.out = reinterpret_cast<const unsigned char*>(bytes_.bytes.data());
-    l.out_len = bytes_.bytes.size();
+    l.out_len = static_cast<std::size_t>(out_.written() - out_before);
+    ctx_.flushed_ = false;
     l.out_offset = out_before;
     if (con_.written() != con_before) {
         con_.flush();
@@ -275,7 +324,7 @@ bool Engine::step() {
         console_.bytes.clear();
     }
     classify(l);
-    ctx_.raw_ = raw_;
+    ctx_.raw_ = raw_view_;
     ctx_.scanned_ = false;
 
     segment_directives(l);
@@ -284,14 +333,15 @@ bool Engine::step() {
 
     if (listing_) {
         std::string shown;
-        for (char c : raw_) {
+        for (char c : raw_view_) {
             if (c != '\r' && c != '\n') shown += c;
         }
-        listing_->piece(l.phys, shown.data(), shown.size(), l.out, l.out_len, l.out_offset);
+        listing_->piece(l.phys, shown.data(), shown.size(), ctx_.written(), l.out_len,
+                        l.out_offset);
     }
     line_open_ = !ends_lf;
     if (ends_lf) {
-        for (auto& c : checks_) c->line_end(ctx_);
+        for (Check* c : line_end_checks_) c->line_end(ctx_);
         if (listing_) listing_->line_end();
         phys_++;
         phys_start_ = l.end;
@@ -299,7 +349,8 @@ bool Engine::step() {
     } else {
         piece_++;
     }
-    bytes_.bytes.clear();
+    // What the assembler wrote is kept only as long as a line may ask for its bytes.
+    if (bytes_.bytes.size() > 64 * 1024) bytes_.bytes.clear();
     return true;
 }
 

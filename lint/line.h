@@ -78,8 +78,7 @@ struct Line {
     int directive = -1; // index in kDirectiveKeywords
     int header = -1;    // index in kHeaderKeywords
     Snapshot before{};
-    const unsigned char* out = nullptr; // the bytes the line wrote
-    std::size_t out_len = 0;
+    std::size_t out_len = 0;      // bytes the line wrote (Context::written() gives them)
     std::uint64_t out_offset = 0; // output offset of the first of them
     static constexpr int kMaxMessages = 4;
     Message messages[kMaxMessages];

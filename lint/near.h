@@ -2,6 +2,7 @@
 // two neighbours) with the ASCII letters compared without regard to case.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace morvel::lint {
@@ -12,7 +13,7 @@ int edit_distance(std::string_view a, std::string_view b);
 // four characters, else 2); a word equal to a candidate in letter case too is not near it.
 class Nearest {
   public:
-    explicit Nearest(std::string_view word) : word_(word) {}
+    explicit Nearest(std::string_view word);
     void consider(std::string_view candidate);
     bool found() const { return count_ > 0; }
     int count() const { return count_; }
@@ -21,6 +22,7 @@ class Nearest {
 
   private:
     std::string_view word_;
+    std::uint64_t letters_ = 0; // the bytes of the word, folded to 64 classes
     std::string_view best_[3];
     int count_ = 0;
     int distance_ = 99;

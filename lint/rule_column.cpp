@@ -69,14 +69,15 @@ void ColumnCheck::realigned(Context& ctx, Text& t, bool header, Position at, boo
         return;
     }
     if (bytes) {
-        const std::string now(reinterpret_cast<const char*>(l.out), l.out_len);
+        const unsigned char* out = ctx.written();
+        const std::string now(reinterpret_cast<const char*>(out), l.out_len);
         const std::string then = row_bytes(*row);
         if (now != then) {
             t.add(" (it writes ");
             if (now.empty()) {
                 t.add("nothing");
             } else {
-                t.hex(l.out, l.out_len);
+                t.hex(out, l.out_len);
             }
             t.add("; realigned, ");
             t.hex(reinterpret_cast<const unsigned char*>(then.data()), then.size());
@@ -92,6 +93,13 @@ void ColumnCheck::realigned(Context& ctx, Text& t, bool header, Position at, boo
 void ColumnCheck::data_row(Context& ctx) {
     const Line& l = ctx.line();
     const Asm& a = ctx.after();
+    // The common row: a type morvel read, nothing in the id column, nothing at positions 31 to
+    // 33 and the value at 34. None of the cases below applies to it.
+    if (!ctx.has(Event::no_type) && l.body >= kValueAt &&
+        std::memcmp(l.text, "        ", kTypeAt - 1) == 0 && l.at(kTypeAt) != ' ' &&
+        l.at(kNameEnd - 2) == ' ' && l.at(kNameEnd - 1) == ' ' && l.at(kNameEnd) == ' ' &&
+        l.at(kValueAt) != ' ')
+        return;
     const std::string_view body = l.body_text();
     Word w[kMaxWords];
     const int n = split_words(body, w, kMaxWords);
@@ -202,6 +210,12 @@ void ColumnCheck::header_row(Context& ctx) {
     const std::string_view body = l.body_text();
     const std::string_view keyword = kHeaderKeywords[l.header];
     const int key_end = static_cast<int>(keyword.size()); // its last position
+    // The common row: the keyword, blanks up to position 33, the value from 34.
+    if (l.body >= kValueAt && l.at(kValueAt) != ' ') {
+        int p = key_end + 1;
+        while (p <= kNameEnd && l.text[p - 1] == ' ') p++;
+        if (p > kNameEnd) return;
+    }
     Word w[kMaxWords];
     const int n = split_words(body, w, kMaxWords);
     if (n == 0) return;
@@ -281,7 +295,8 @@ void ColumnCheck::header_row(Context& ctx) {
 
 void ColumnCheck::statement(Context& ctx) {
     const Line& l = ctx.line();
-    if (l.at(1) != ' ') return;
+    // Off position 1, a statement is no statement: a data row then names no type.
+    if (l.at(1) != ' ' || (l.kind == Kind::data && !ctx.has(Event::no_type))) return;
     const std::string_view body = l.body_text();
     Word w[kMaxWords];
     const int n = split_words(body, w, kMaxWords);

@@ -51,6 +51,8 @@ class KeywordCheck final : public Check {
     void set_name(Context& ctx);
     void type_name_row(Context& ctx);
     void segment_symbol(Context& ctx);
+
+    std::string no_type_word_; // the latest type word that is near no type name
 };
 
 void KeywordCheck::line(Context& ctx) {
@@ -80,22 +82,23 @@ void KeywordCheck::line(Context& ctx) {
 bool KeywordCheck::statement(Context& ctx) {
     const Line& l = ctx.line();
     if (l.at(1) == ' ') return false;
-    const std::string_view body = l.body_text();
-    Word w[kMaxWords];
-    const int n = split_words(body, w, kMaxWords);
-    if (n == 0) return false;
     // Only a line whose first word morvel cannot use: in a text block a token without a code,
     // in a number block a token without a digit, in a segment a row without a type.
     if (l.kind == Kind::text) {
         const TextScan& s = ctx.scan();
         if (!s.consistent || !s.dropped[0]) return false;
-    } else if (l.kind == Kind::numbers) {
-        for (int p = w[0].start; p <= w[0].end; p++) {
-            if (is_digit(l.at(p))) return false;
-        }
     } else if (l.kind == Kind::data && !ctx.has(Event::no_type)) {
         return false;
     }
+    if (l.kind == Kind::numbers) {
+        for (int p = 1; p <= l.body && l.text[p - 1] != ' '; p++) {
+            if (is_digit(l.text[p - 1])) return false;
+        }
+    }
+    const std::string_view body = l.body_text();
+    Word w[kMaxWords];
+    const int n = split_words(body, w, kMaxWords);
+    if (n == 0) return false;
     const std::string one(word_text(body, w[0]));
     const std::string two = n > 1 ? one + " " + std::string(word_text(body, w[1])) : "";
     Nearest by_one(one), by_two(two), by_header(one);
@@ -163,9 +166,14 @@ void KeywordCheck::type_name_row(Context& ctx) {
     const int n = split_words(l.body_text(), w, kMaxWords);
     if (n == 0) return;
     const std::string_view word = word_text(l, w[0]);
+    // A word that names no type tends to come again: the last one is remembered.
+    if (word == no_type_word_) return;
     Nearest near(word);
     for (const ValueType& v : kValueTypes) near.consider(type_name(v));
-    if (!near.found()) return;
+    if (!near.found()) {
+        no_type_word_.assign(word);
+        return;
+    }
     Text t = ctx.text();
     t.source(word).add(" is no type name (");
     t.add(near.distance() == 0 ? "type names are written in capitals"

@@ -11,6 +11,7 @@ class LongLineCheck final : public Check {
   public:
     void line(Context& ctx) override;
     void line_end(Context& ctx) override;
+    unsigned hooks() const override { return kLineEnd; }
 
   private:
     int pieces_ = 0;

@@ -75,6 +75,8 @@ void TextCheck::line(Context& ctx) {
     if (l.kind != Kind::text || l.piece > 0 || l.explained) return;
     const TextScan& s = ctx.scan();
     if (!s.consistent) return;
+    if (s.count > 0) items(ctx);
+    if (!s.any_dropped) return;
     for (int p = 0; p <= l.len; p++) owner_[p] = -1;
     for (int k = 0; k < s.count; k++) {
         for (int p = s.items[k].pos; p < s.items[k].end; p++) owner_[p] = k;
@@ -88,17 +90,13 @@ void TextCheck::line(Context& ctx) {
         while (i < l.len && s.dropped[i]) i++;
         run(ctx, a, i);
     }
-    items(ctx);
 }
 
 void TextCheck::run(Context& ctx, int a, int e) {
     const Line& l = ctx.line();
     const TextScan& s = ctx.scan();
     const auto* b = reinterpret_cast<const unsigned char*>(l.text);
-    auto in_token = [&](int p) {
-        if (b[p] == ' ' || b[p] == '\n') return false;
-        return owner_[p] < 0 || s.items[owner_[p]].kind != ItemKind::character;
-    };
+    auto in_token = [&](int p) { return b[p] != ' ' && b[p] != '\n' && !s.pair[p]; };
     int ta = a, tb = e;
     while (ta > 0 && in_token(ta - 1)) ta--;
     while (tb < l.body && in_token(tb)) tb++;

@@ -24,15 +24,19 @@ Text& Text::add(std::string_view s) {
 }
 
 Text& Text::addf(const char* fmt, ...) {
-    char tmp[kSize];
+    // Straight into the buffer; a line end in the result becomes a blank, as in add().
+    const std::size_t room = kSize - len_;
     va_list ap;
     va_start(ap, fmt);
-    const int n = std::vsnprintf(tmp, sizeof tmp, fmt, ap);
+    const int n = std::vsnprintf(buf_ + len_, room, fmt, ap);
     va_end(ap);
-    if (n > 0)
-        add(std::string_view(tmp, static_cast<std::size_t>(n) < sizeof tmp
-                                      ? static_cast<std::size_t>(n)
-                                      : sizeof tmp - 1));
+    if (n <= 0) return *this;
+    const std::size_t added =
+        static_cast<std::size_t>(n) < room ? static_cast<std::size_t>(n) : room - 1;
+    for (std::size_t i = len_; i < len_ + added; i++) {
+        if (buf_[i] == '\n' || buf_[i] == '\r') buf_[i] = ' ';
+    }
+    len_ += added;
     return *this;
 }
 

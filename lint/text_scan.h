@@ -1,6 +1,6 @@
-// The items of a text block line as morvel's encoder takes them: double-byte characters and
-// tokens (hexadecimal codes, mnemonics, character references), each with the code it writes and
-// the bytes that give it, and the bytes it drops.
+// A text block line as morvel's encoder takes it: its double-byte characters, its tokens
+// (hexadecimal codes, mnemonics, character references) with the code each writes and the bytes
+// that give it, and the bytes it drops.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +21,20 @@ struct TextItem {
 };
 
 struct TextScan {
+    // The tokens, and the double-byte characters whose code is 0; the other characters are
+    // only marked in pair.
     TextItem items[kLineMax];
     int count = 0;
+    bool pair[kLineMax + 1];    // the byte belongs to a double-byte character
     bool dropped[kLineMax + 1]; // bytes that give no code (blanks and the line feed excepted)
-    int reported = -1;          // where the token of morvel's message begins, -1 for none
-    bool consistent = false;    // the codes are the bytes the line wrote
+    bool any_dropped = false;
+    int reported = -1;       // where the token of morvel's message begins, -1 for none
+    bool consistent = false; // the codes are the bytes the line wrote
 };
 
 struct Line;
-// Scans the line with the encoder's own token reader (probe is an assembler used only for it).
-void scan_text(const Line& line, Asm& probe, TextScan& out);
+// Scans the line with the encoder's own token reader (probe is an assembler used only for it);
+// written holds the bytes the line wrote.
+void scan_text(const Line& line, const unsigned char* written, Asm& probe, TextScan& out);
 
 } // namespace morvel::lint

@@ -1,6 +1,8 @@
 // morvel-lint: finds the mistakes morvel accepts in silence, repairs what has one right answer,
 // and lists what each line of a source wrote.
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -53,13 +55,28 @@ class Printer final : public Sink {
   public:
     Printer(Writer& out, const char* name) : out_(out), name_(name) {}
     void finding(const Finding& f) override {
-        put_format(out_, "%s:%lld:%lld: %s: ", name_, static_cast<long long>(f.at.line),
-                   static_cast<long long>(f.at.col), severity_name(f.severity));
+        // Written piece by piece: a run with many findings spends its time here.
+        put(name_);
+        number(f.at.line);
+        number(f.at.col);
+        out_.put(": ", 2);
+        put(severity_name(f.severity));
+        out_.put(": ", 2);
         out_.put(f.message.data(), f.message.size());
-        put_format(out_, " [%s]\n", rule_name(f.rule));
+        out_.put(" [", 2);
+        put(rule_name(f.rule));
+        out_.put("]\n", 2);
     }
 
   private:
+    void put(const char* s) { out_.put(s, std::strlen(s)); }
+    // ":N" for a line or column number.
+    void number(std::int64_t n) {
+        char digits[24];
+        digits[0] = ':';
+        const auto r = std::to_chars(digits + 1, digits + sizeof digits, n);
+        out_.put(digits, static_cast<std::size_t>(r.ptr - digits));
+    }
     Writer& out_;
     const char* name_;
 };
