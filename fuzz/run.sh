@@ -5,14 +5,16 @@
 # Seeds: for fuzz_assemble the sources of examples/ and tests/cases/ and the examples of the
 # documentation; for fuzz_taddump the golden .tad files of tests/cases/ and the assembled
 # examples; for fuzz_archive the carriers of the test helper's archives (fuzz_archive_seeds);
-# for each target the inputs kept in fuzz/regressions/TARGET/. A seed folder that is
-# missing, or that holds none of the files it should, stops the run with a message.
+# for fuzz_lint the sources of examples/, the rule and repair fixtures of tests/lint/ and the
+# documentation's examples; for each target the inputs kept in fuzz/regressions/TARGET/. A
+# seed folder that is missing, or that holds none of the files it should, stops the run with a
+# message.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump fuzz_archive)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump fuzz_archive fuzz_lint)
 
 fail() {
     echo "fuzz/run.sh: $*" >&2
@@ -75,12 +77,18 @@ for target in "${targets[@]}"; do
     fuzz_archive)
         "$build/fuzz/fuzz_archive_seeds" "$corpus" || fail "fuzz_archive_seeds wrote no seeds"
         ;;
+    fuzz_lint)
+        seed examples '*.src' example required
+        seed tests/lint '*.src' lint required
+        seed tests/lint/fix '*.src' fix required
+        seed "$docs" '*.src' doc required
+        ;;
     *) fail "unknown target $target" ;;
     esac
     # Inputs that once made the target fail; the folder holds only a .gitkeep until one is found.
     seed "fuzz/regressions/$target" '*' regression
     dict=()
-    [ "$target" = fuzz_assemble ] && dict=(-dict=fuzz/morvel.dict)
+    case "$target" in fuzz_assemble | fuzz_lint) dict=(-dict=fuzz/morvel.dict) ;; esac
     echo "== $target for ${seconds}s, $(find "$corpus" -type f | wc -l) inputs in the corpus"
     "$build/fuzz/$target" "${dict[@]}" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
         -print_final_stats=1 "$corpus"

@@ -100,6 +100,8 @@ Context::Context(const Options& options, Sink& sink, const Tee& tee, const Asm& 
 Position Context::at(int p) const {
     const Line& l = *line_;
     Position pos{l.phys, 1};
+    // A position past the line (a column the line does not reach) is shown just after it.
+    if (p > l.body + 1) p = l.body + 1;
     if (p < 1) p = 1;
     if (!l.has_cr || !tee_.holds(l.start, l.end)) {
         pos.col = static_cast<std::int64_t>(l.start - l.phys_start) + p;
