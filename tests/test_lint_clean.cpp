@@ -228,3 +228,35 @@ TEST(LintClean, TaddumpSourcesOfRandomStreams) {
 }
 
 } // namespace
+
+namespace {
+
+// The fenced block that follows `after` in text.
+std::string block_after(const std::string& text, const std::string& after) {
+    std::size_t at = text.find(after);
+    if (at == std::string::npos) return "";
+    at = text.find("```\n", at);
+    if (at == std::string::npos) return "";
+    at += 4;
+    return text.substr(at, text.find("```", at) - at);
+}
+
+} // namespace
+
+// The README's example of morvel-lint is what it prints.
+TEST(LintClean, ReadmeExampleIsTrue) {
+    const std::string readme = repo_file("README.md");
+    const std::string source = block_after(readme, "For this\nsource");
+    std::string shown = block_after(readme, "it reports");
+    ASSERT_NE(source, "");
+    const std::string prompt = "$ morvel-lint doc.src\n";
+    ASSERT_EQ(shown.rfind(prompt, 0), 0u);
+    shown.erase(0, prompt.size());
+    std::string printed;
+    for (const Found& f : lint_text(sjis_of_utf8(source), true).found) {
+        printed += "doc.src:" + std::to_string(f.line) + ":" + std::to_string(f.col) + ": " +
+                   f.severity + ": " + f.message + " [" + f.rule + "]\n";
+    }
+    EXPECT_EQ(printed, shown);
+    EXPECT_EQ(assemble_text(sjis_of_utf8(source)).err_cnt, 1);
+}
