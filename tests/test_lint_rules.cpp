@@ -28,6 +28,13 @@ TEST_P(Fixture, FindsWhatItsTableSays) {
         EXPECT_FALSE(f.message.empty());
         EXPECT_EQ(f.message.find('\n'), std::string::npos) << f.message;
     }
+    // With CR LF line ends the findings are the same, at the same lines and columns.
+    std::string crlf;
+    for (char c : repo_file("tests/lint/" + name + ".src")) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    EXPECT_EQ(keys(lint_text(crlf).found), expected) << "CR LF";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lint, Fixture,
