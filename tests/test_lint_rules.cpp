@@ -90,7 +90,8 @@ TEST(Lint, MessagesSayWhatMorvelDoesAndWhatWasMeant) {
 
 // --rule and --no-rule only choose what is shown; the exit counts follow.
 TEST(Lint, RuleSelectionKeepsOnlyThoseFindings) {
-    morvel::MemoryInput in(repo_file("tests/lint/structure.src"));
+    const std::string source = repo_file("tests/lint/structure.src");
+    morvel::MemoryInput in(source);
     morvel::lint::Options options;
     options.rules = morvel::lint::RuleSet::none();
     options.rules.add(morvel::lint::Rule::column);
