@@ -1,7 +1,6 @@
 #include "tests/lint_harness.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "src/stream.h"
@@ -46,13 +45,6 @@ std::vector<Found> not_notes(const std::vector<Found>& found) {
         if (f.rule != "reader") out.push_back(f);
     }
     return out;
-}
-
-std::string repo_file(const std::string& path) {
-    std::ifstream in(std::string(MORVEL_SOURCE_DIR) + "/" + path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 std::vector<std::string> expect_table(const std::string& path) {

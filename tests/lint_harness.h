@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lint/engine.h"
+#include "tests/support/fixture.h"
 
 struct Found {
     std::int64_t line = 0, col = 0;
@@ -24,7 +25,5 @@ LintRun lint_text(const std::string& source, bool utf8_console = false, bool lis
 // The findings that are not [reader] notes.
 std::vector<Found> not_notes(const std::vector<Found>& found);
 
-// A file of the repository, by its path from the top.
-std::string repo_file(const std::string& path);
 // The rows of a fixture table: "LINE COL RULE SEVERITY", comments after '#' dropped.
 std::vector<std::string> expect_table(const std::string& path);

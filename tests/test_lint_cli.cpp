@@ -95,6 +95,15 @@ TEST(LintCli, ExitStatuses) {
     EXPECT_NE(lint(dir, {"--help"}).out.find("usage: morvel-lint"), std::string::npos);
 }
 
+TEST(LintCli, ClosedStandardOutputIsAFailure) {
+    TempDir dir;
+    dir.write("k.src", fixture("keyword.src"));
+    const CliResult r = run_in(dir, "/bin/sh", {"-c", "'" + kLint + "' k.src >&-"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("morvel-lint: cannot write standard output: "), std::string::npos)
+        << r.err;
+}
+
 TEST(LintCli, StandardInput) {
     TempDir dir;
     dir.write("k.src", fixture("keyword.src"));

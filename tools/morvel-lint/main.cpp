@@ -2,6 +2,7 @@
 // and lists what each line of a source wrote.
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,9 +17,11 @@
 #include "lint/fix.h"
 #include "src/stream.h"
 #include "src/writer.h"
+#include "sys/cleanup.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
-#include "tools/morvel-lint/safe_file.h"
+#include "sys/safe_file.h"
+#include "sys/std_streams.h"
 
 using namespace morvel;
 using namespace morvel::lint;
@@ -194,9 +197,17 @@ int status_of(const Summary& s) {
 
 class Run {
   public:
-    Run(const Settings& s, bool utf8) : settings_(s), utf8_(utf8), out_(stdout_), err_(stderr_) {}
+    Run(const Settings& s, bool utf8, bool stdout_closed)
+        : settings_(s), utf8_(utf8), stdout_closed_(stdout_closed), out_(stdout_), err_(stderr_) {}
     int file(const char* name);
-    bool flush() { return out_.flush() && err_.flush(); }
+    // Flushes both streams; the errno-style reason when standard output could not be written
+    // (or was closed when the command started and something was meant for it), else 0.
+    int flush() {
+        out_.flush();
+        err_.flush();
+        if (out_.error() != 0) return out_.error();
+        return stdout_closed_ && out_.written() > 0 ? EBADF : 0;
+    }
 
   private:
     Options options(Writer* listing) const {
@@ -211,6 +222,7 @@ class Run {
 
     const Settings& settings_;
     bool utf8_;
+    bool stdout_closed_;
     FdOutput stdout_{1};
     FdOutput stderr_{2};
     Writer out_;
@@ -292,18 +304,32 @@ int Run::file(const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // First, before anything opens a file that could become descriptor 0, 1 or 2.
+    const sys::StdStreams streams = sys::open_std_streams();
+    if (!streams.ok) {
+        std::fprintf(stderr,
+                     "morvel-lint: cannot open /dev/null for a closed standard stream: %s\n",
+                     std::strerror(streams.error));
+        return kExitFailure;
+    }
+    // A stopping signal removes the temporary file of --fix; a file-size limit and a console
+    // pipe closed by its reader become write errors instead of ending the run halfway.
+    sys::install_cleanup_handlers();
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     Settings settings;
     const int parsed = parse(argc, argv, settings);
     if (parsed != 0) return parsed < 0 ? kExitClean : parsed;
-    Run run(settings, console_is_utf8());
+    Run run(settings, console_is_utf8(), streams.closed[1]);
     int status = kExitClean;
     for (const char* name : settings.files) {
         const int s = run.file(name);
         // A file that cannot be read outweighs findings.
         if (s == kExitFailure || (s == kExitFindings && status == kExitClean)) status = s;
     }
-    if (!run.flush()) {
-        std::fprintf(stderr, "morvel-lint: cannot write the output: %s\n", std::strerror(errno));
+    if (const int err = run.flush(); err != 0) {
+        std::fprintf(stderr, "morvel-lint: cannot write standard output: %s\n",
+                     std::strerror(err > 0 ? err : EIO));
         return kExitFailure;
     }
     return status;
