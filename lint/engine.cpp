@@ -3,9 +3,17 @@
 #include <cstring>
 #include <memory>
 
-#include "lint/checks.h"
 #include "lint/context.h"
 #include "lint/listing.h"
+#include "lint/rule_column.h"
+#include "lint/rule_encoding.h"
+#include "lint/rule_keyword.h"
+#include "lint/rule_length.h"
+#include "lint/rule_long_line.h"
+#include "lint/rule_reader.h"
+#include "lint/rule_structure.h"
+#include "lint/rule_tab.h"
+#include "lint/rule_text.h"
 #include "src/keywords.h"
 #include "src/reader.h"
 
@@ -193,18 +201,6 @@ class Engine {
         : tee_(in, guess_), reader_(tee_), out_(bytes_), con_(console_), a_(reader_, out_, con_),
           probe_reader_(no_input_), probe_out_(discard_), probe_con_(discard_),
           probe_(probe_reader_, probe_out_, probe_con_), ctx_(options, sink, tee_, a_, probe_) {
-        checks_.push_back(make_encoding_check());
-        checks_.push_back(make_tab_check());
-        checks_.push_back(make_column_check());
-        checks_.push_back(make_keyword_check());
-        checks_.push_back(make_text_check());
-        checks_.push_back(make_length_check());
-        checks_.push_back(make_structure_check());
-        checks_.push_back(make_reader_check());
-        checks_.push_back(make_long_line_check());
-        for (auto& c : checks_) {
-            if ((c->hooks() & Check::kLineEnd) != 0) line_end_checks_.push_back(c.get());
-        }
         if (options.listing != nullptr)
             listing_ = std::make_unique<Listing>(*options.listing, options.utf8_console);
         ctx_.line_ = &line_;
@@ -249,8 +245,28 @@ class Engine {
     Writer probe_con_;
     Asm probe_;
     Context ctx_;
-    std::vector<std::unique_ptr<Check>> checks_;
-    std::vector<Check*> line_end_checks_; // those that look at the end of a line of the file
+    // The checks, called in this order.
+    EncodingCheck encoding_;
+    TabCheck tab_;
+    ColumnCheck column_;
+    KeywordCheck keyword_;
+    TextCheck text_;
+    LengthCheck length_;
+    StructureCheck structure_;
+    ReaderCheck reader_check_;
+    LongLineCheck long_line_;
+    template <typename F>
+    void each_check(F f) {
+        f(encoding_);
+        f(tab_);
+        f(column_);
+        f(keyword_);
+        f(text_);
+        f(length_);
+        f(structure_);
+        f(reader_check_);
+        f(long_line_);
+    }
     std::unique_ptr<Listing> listing_;
     Line line_;
     std::string raw_;           // a piece's bytes when the tee holds them in two parts
@@ -330,7 +346,7 @@ bool Engine::step() {
     ctx_.scanned_ = false;
 
     segment_directives(l);
-    for (auto& c : checks_) c->line(ctx_);
+    each_check([&](auto& c) { c.line(ctx_); });
     after_checks(l);
 
     if (listing_) {
@@ -343,7 +359,7 @@ bool Engine::step() {
     }
     line_open_ = !ends_lf;
     if (ends_lf) {
-        for (Check* c : line_end_checks_) c->line_end(ctx_);
+        each_check([&](auto& c) { c.line_end(ctx_); });
         if (listing_) listing_->line_end();
         phys_++;
         phys_start_ = l.end;
@@ -362,7 +378,7 @@ void Engine::segment_directives(Line& l) {
         if (s.open) {
             const SegmentEnd how =
                 l.directive == kBeginSegment ? SegmentEnd::reopened : SegmentEnd::closed;
-            for (auto& c : checks_) c->segment_end(ctx_, s, how);
+            each_check([&](auto& c) { c.segment_end(ctx_, s, how); });
         }
         s = Segment{};
         if (l.directive == kBeginSegment) {
@@ -417,14 +433,14 @@ void Engine::after_checks(Line& l) {
 
 void Engine::finish() {
     if (line_open_) {
-        for (auto& c : checks_) c->line_end(ctx_);
+        each_check([&](auto& c) { c.line_end(ctx_); });
         if (listing_) listing_->line_end();
     }
     // The checks at the end see the last line read.
     if (ctx_.segment_.open) {
-        for (auto& c : checks_) c->segment_end(ctx_, ctx_.segment_, SegmentEnd::input_end);
+        each_check([&](auto& c) { c.segment_end(ctx_, ctx_.segment_, SegmentEnd::input_end); });
     }
-    for (auto& c : checks_) c->finish(ctx_);
+    each_check([&](auto& c) { c.finish(ctx_); });
 }
 
 Summary lint(Input& in, const Options& options, Sink& sink) {

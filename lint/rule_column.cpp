@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "lint/checks.h"
 #include "lint/realign.h"
+#include "lint/rule_column.h"
 #include "lint/scratch.h"
 #include "src/keywords.h"
 #include "src/revf.h"
@@ -38,17 +38,7 @@ const char* consequence(Kind k) {
     return "morvel ignores the line";
 }
 
-class ColumnCheck final : public Check {
-  public:
-    void line(Context& ctx) override;
-
-  private:
-    void data_row(Context& ctx);
-    void header_row(Context& ctx);
-    void statement(Context& ctx);
-    // Adds what --fix does with the row, and collects the repair.
-    void realigned(Context& ctx, Text& t, bool header, Position at, bool bytes);
-};
+} // namespace
 
 void ColumnCheck::line(Context& ctx) {
     const Line& l = ctx.line();
@@ -332,12 +322,6 @@ void ColumnCheck::statement(Context& ctx) {
     if (std::string_view(what) == "header keywords") realigned(ctx, t, true, at, false);
     ctx.report_for(l.kind == Kind::text ? Event::no_character : Event::no_type, Rule::column, at,
                    t.view());
-}
-
-} // namespace
-
-std::unique_ptr<Check> make_column_check() {
-    return std::make_unique<ColumnCheck>();
 }
 
 } // namespace morvel::lint

@@ -1,20 +1,10 @@
 // [encoding]: a file in UTF-8 rather than Shift_JIS, or one that starts with a UTF-8 byte-order
 // mark.
-#include "lint/checks.h"
+#include "lint/rule_encoding.h"
 
 namespace morvel::lint {
 
 namespace {
-
-class EncodingCheck final : public Check {
-  public:
-    void line(Context& ctx) override;
-    void finish(Context& ctx) override;
-
-  private:
-    bool located_ = false;
-    Position first_;
-};
 
 const char* what_morvel_takes(Kind k) {
     switch (k) {
@@ -35,6 +25,8 @@ const char* what_morvel_takes(Kind k) {
     }
     return "a line it ignores";
 }
+
+} // namespace
 
 void EncodingCheck::line(Context& ctx) {
     Line& l = ctx.line();
@@ -71,12 +63,6 @@ void EncodingCheck::finish(Context& ctx) {
               "is UTF-8, convert it to Shift_JIS");
     }
     ctx.report(Rule::encoding, Severity::warning, first_, t.view());
-}
-
-} // namespace
-
-std::unique_ptr<Check> make_encoding_check() {
-    return std::make_unique<EncodingCheck>();
 }
 
 } // namespace morvel::lint

@@ -1,11 +1,12 @@
 // [keyword]: a line that is none of morvel's statements but close to one: a directive, a header
 // keyword, a SET name, a type name, a segment identifier name (mnemonics and character
 // references in text blocks are the text check's).
+#include <cstring>
 #include <string>
 
-#include "lint/checks.h"
 #include "lint/near.h"
 #include "lint/realign.h"
+#include "lint/rule_keyword.h"
 #include "src/keywords.h"
 #include "src/number.h"
 #include "src/revf.h"
@@ -42,18 +43,7 @@ const char* consequence(Kind k) {
     return "morvel ignores this line";
 }
 
-class KeywordCheck final : public Check {
-  public:
-    void line(Context& ctx) override;
-
-  private:
-    bool statement(Context& ctx);
-    void set_name(Context& ctx);
-    void type_name_row(Context& ctx);
-    void segment_symbol(Context& ctx);
-
-    std::string no_type_word_; // the latest type word that is near no type name
-};
+} // namespace
 
 void KeywordCheck::line(Context& ctx) {
     const Line& l = ctx.line();
@@ -213,7 +203,10 @@ void KeywordCheck::segment_symbol(Context& ctx) {
         ctx.report_for(Event::no_segment_symbol, Rule::keyword, at, t.view());
         return;
     }
-    // morvel took the longest symbol that begins the word; a longer word may mean another one.
+    // morvel took the first symbol that begins the word; a longer word may mean another one.
+    if (const char* name = seg_symbol_name(ctx.after().seg_id);
+        name != nullptr && word.size() == std::strlen(name) && begins_with_keyword(value, name))
+        return; // the word is the symbol read
     const SegSymbol* read = nullptr;
     for (const SegSymbol& s : kSegSymbols) {
         if (begins_with_keyword(value, s.name)) {
@@ -229,12 +222,6 @@ void KeywordCheck::segment_symbol(Context& ctx) {
     list(t, near);
     t.add("?");
     ctx.report(Rule::keyword, Severity::warning, at, t.view());
-}
-
-} // namespace
-
-std::unique_ptr<Check> make_keyword_check() {
-    return std::make_unique<KeywordCheck>();
 }
 
 } // namespace morvel::lint

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "lint/checks.h"
 #include "lint/realign.h"
+#include "lint/rule_length.h"
 #include "src/keywords.h"
 
 namespace morvel::lint {
@@ -13,30 +13,7 @@ namespace {
 
 constexpr int kValueAt = 34;
 
-class LengthCheck final : public Check {
-  public:
-    void line(Context& ctx) override;
-    void finish(Context& ctx) override;
-
-  private:
-    // The latest LEN: row that switched the count on.
-    struct LenRow {
-        bool valid = false;
-        std::int64_t number = 0; // morvel's line number
-        Position at;             // its value
-        bool is_auto = false;
-        bool repairable = false;
-        std::uint64_t auto_offset = 0; // input offset of the word AUTO
-        int auto_len = 0;
-        int line_len = 0;
-        std::string shown; // the value as written
-    };
-    void len_row(Context& ctx);
-    void checked(Context& ctx);
-    void unchecked(Context& ctx, const Snapshot& s, const char* until);
-
-    LenRow len_;
-};
+} // namespace
 
 void LengthCheck::line(Context& ctx) {
     const Line& l = ctx.line();
@@ -89,22 +66,20 @@ void LengthCheck::checked(Context& ctx) {
     }
     const Event e = given != 0 ? Event::given_len : Event::auto_len;
     const long long end_line = static_cast<long long>(l.phys);
+    // Built piece by piece: a source of many segments draws this message often.
+    const char* bytes = counted == 1 ? " byte" : " bytes";
     if (given != 0) {
-        t.addf("LEN: declares %d bytes, but the segment holds %lld (counted up to END SEGMENT on "
-               "line %lld)",
-               given, static_cast<long long>(counted), end_line);
+        t.add("LEN: declares ").num(given).add(" bytes, but the segment holds ").num(counted);
     } else if (is_auto) {
-        t.addf("LEN: AUTO: the segment holds %lld byte%s (counted up to END SEGMENT on line "
-               "%lld); write %lld",
-               static_cast<long long>(counted), counted == 1 ? "" : "s", end_line,
-               static_cast<long long>(counted));
+        t.add("LEN: AUTO: the segment holds ").num(counted).add(bytes);
     } else {
         t.add("LEN: reads 0");
         if (known && !len_.shown.empty() && len_.shown != "0")
             t.add(" ('").source(len_.shown).add("' holds no number)");
-        t.addf(", but the segment holds %lld bytes (counted up to END SEGMENT on line %lld)",
-               static_cast<long long>(counted), end_line);
+        t.add(", but the segment holds ").num(counted).add(bytes);
     }
+    t.add(" (counted up to END SEGMENT on line ").num(end_line).add(")");
+    if (given == 0 && is_auto) t.add("; write ").num(counted);
     ctx.report_for(e, Rule::length, at, t.view());
     // LEN: AUTO of a closed segment has one right answer: the count.
     if (is_auto && len_.repairable && l.before.seg_on == 1) {
@@ -136,12 +111,6 @@ void LengthCheck::unchecked(Context& ctx, const Snapshot& s, const char* until) 
 void LengthCheck::finish(Context& ctx) {
     const Asm& a = ctx.after();
     if (a.auto_op == 1) unchecked(ctx, Snapshot::of(a), "the end of the file");
-}
-
-} // namespace
-
-std::unique_ptr<Check> make_length_check() {
-    return std::make_unique<LengthCheck>();
 }
 
 } // namespace morvel::lint

@@ -1,26 +1,9 @@
 // [long-line]: a line of 119 or more characters before its line feed. morvel reads at most 119
 // at a time, so the rest (even a lone line feed) is read as a further line, and its line
 // numbers after it run ahead of the file's.
-#include "lint/checks.h"
+#include "lint/rule_long_line.h"
 
 namespace morvel::lint {
-
-namespace {
-
-class LongLineCheck final : public Check {
-  public:
-    void line(Context& ctx) override;
-    void line_end(Context& ctx) override;
-    unsigned hooks() const override { return kLineEnd; }
-
-  private:
-    int pieces_ = 0;
-    std::int64_t chars_ = 0;
-    Position rest_at_;
-    bool error_ = false;
-    std::int64_t error_line_ = 0;
-    std::int64_t extra_ = 0; // pieces beyond the first, over the whole file so far
-};
 
 void LongLineCheck::line(Context& ctx) {
     Line& l = ctx.line();
@@ -74,12 +57,6 @@ void LongLineCheck::line_end(Context& ctx) {
         t.addf(" (its error for line %lld comes from the cut)",
                static_cast<long long>(error_line_));
     ctx.report(Rule::long_line, error_ ? Severity::error : Severity::warning, rest_at_, t.view());
-}
-
-} // namespace
-
-std::unique_ptr<Check> make_long_line_check() {
-    return std::make_unique<LongLineCheck>();
 }
 
 } // namespace morvel::lint

@@ -1,21 +1,8 @@
 // [reader]: output that TAD readers are known to mishandle: an odd segment length, a NUL code or
 // a code of 0xFF80 or more in text, a segment body without a header, an odd-sized file.
-#include "lint/checks.h"
+#include "lint/rule_reader.h"
 
 namespace morvel::lint {
-
-namespace {
-
-class ReaderCheck final : public Check {
-  public:
-    void line(Context& ctx) override;
-    void segment_end(Context& ctx, const Segment& s, SegmentEnd how) override;
-    void finish(Context& ctx) override;
-
-  private:
-    std::uint64_t total_ = 0;
-    Position last_;
-};
 
 void ReaderCheck::line(Context& ctx) {
     const Line& l = ctx.line();
@@ -69,12 +56,6 @@ void ReaderCheck::finish(Context& ctx) {
            "readers drop or misread the last byte",
            static_cast<unsigned long long>(total_));
     ctx.report(Rule::reader, Severity::note, last_, t.view());
-}
-
-} // namespace
-
-std::unique_ptr<Check> make_reader_check() {
-    return std::make_unique<ReaderCheck>();
 }
 
 } // namespace morvel::lint

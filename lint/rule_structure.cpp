@@ -1,27 +1,10 @@
 // [structure]: data and header rows outside a segment, blocks opened and never closed or closed
 // and never opened, segments without ID: or LEN:, and morvel's own messages about them.
-#include "lint/checks.h"
+#include "lint/rule_structure.h"
 #include "lint/realign.h"
 #include "src/keywords.h"
 
 namespace morvel::lint {
-
-namespace {
-
-class StructureCheck final : public Check {
-  public:
-    void line(Context& ctx) override;
-    void segment_end(Context& ctx, const Segment& s, SegmentEnd how) override;
-    void finish(Context& ctx) override;
-
-  private:
-    void directive(Context& ctx);
-    void header(Context& ctx);
-    void ignored(Context& ctx);
-
-    bool tad_open_ = false;
-    Position tad_at_, tcode_at_, array_at_, last_segment_;
-};
 
 void StructureCheck::line(Context& ctx) {
     const Line& l = ctx.line();
@@ -233,12 +216,6 @@ void StructureCheck::finish(Context& ctx) {
         unclosed(tcode_at_, "the text block begun here never ends (no END TCODE)");
     if (ctx.after().array_on == 1)
         unclosed(array_at_, "the number block begun here never ends (no END ARRAY)");
-}
-
-} // namespace
-
-std::unique_ptr<Check> make_structure_check() {
-    return std::make_unique<StructureCheck>();
 }
 
 } // namespace morvel::lint

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "lint/checks.h"
 #include "lint/near.h"
+#include "lint/rule_text.h"
 #include "src/number.h"
 #include "src/sjis.h"
 #include "src/sptable.h"
@@ -59,16 +59,7 @@ void describe(Text& t, const Line& l, const TextItem& item) {
     }
 }
 
-class TextCheck final : public Check {
-  public:
-    void line(Context& ctx) override;
-
-  private:
-    void run(Context& ctx, int a, int e);
-    void items(Context& ctx);
-
-    int owner_[kLineMax + 1];
-};
+} // namespace
 
 void TextCheck::line(Context& ctx) {
     const Line& l = ctx.line();
@@ -203,12 +194,6 @@ void TextCheck::items(Context& ctx) {
         }
         ctx.report(Rule::text, Severity::warning, ctx.at(item.pos + 1), t.view());
     }
-}
-
-} // namespace
-
-std::unique_ptr<Check> make_text_check() {
-    return std::make_unique<TextCheck>();
 }
 
 } // namespace morvel::lint

@@ -1,5 +1,6 @@
 #include "lint/text.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -38,6 +39,12 @@ Text& Text::addf(const char* fmt, ...) {
     }
     len_ += added;
     return *this;
+}
+
+Text& Text::num(long long n) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    return add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
 
 Text& Text::source(const char* p, std::size_t n) {

@@ -11,6 +11,8 @@ class Text {
     explicit Text(bool utf8_console) : utf8_(utf8_console) {}
     Text& add(std::string_view s);
     Text& addf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // A number in decimal (cheaper than addf, for the messages that come often).
+    Text& num(long long n);
     // A fragment of the source, in the console's encoding (Shift_JIS, or UTF-8 on a UTF-8
     // console), control bytes as \xNN, cut with "..." past 40 bytes.
     Text& source(const char* p, std::size_t n);

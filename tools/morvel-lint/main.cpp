@@ -56,10 +56,10 @@ struct Settings {
 // One line per finding, in the form editors and CI systems read.
 class Printer final : public Sink {
   public:
-    Printer(Writer& out, const char* name) : out_(out), name_(name) {}
+    Printer(Writer& out, const char* name) : out_(out), name_(name), name_len_(std::strlen(name)) {}
     void finding(const Finding& f) override {
         // Written piece by piece: a run with many findings spends its time here.
-        put(name_);
+        out_.put(name_, name_len_);
         number(f.at.line);
         number(f.at.col);
         out_.put(": ", 2);
@@ -82,6 +82,7 @@ class Printer final : public Sink {
     }
     Writer& out_;
     const char* name_;
+    std::size_t name_len_;
 };
 
 bool parse_rules(std::string_view list, bool keep, RuleSet& rules, bool& first_keep) {
