@@ -71,6 +71,7 @@ Fallback fallback(Event e) {
     case Event::no_character:
         return {Rule::text, "a token of the text names no code and is dropped"};
     case Event::unknown:
+    case Event::none:
         break;
     }
     return {Rule::structure, "morvel reports an error for this line"};
@@ -345,10 +346,7 @@ bool Engine::step() {
     ctx_.raw_ = raw_view_;
     ctx_.scanned_ = false;
 
-    segment_directives(l);
-    each_check([&](auto& c) { c.line(ctx_); });
-    after_checks(l);
-
+    // The listing row comes before the findings about its line.
     if (listing_) {
         std::string shown;
         for (char c : raw_view_) {
@@ -356,11 +354,16 @@ bool Engine::step() {
         }
         listing_->piece(l.phys, shown.data(), shown.size(), ctx_.written(), l.out_len,
                         l.out_offset);
+        if (ends_lf) listing_->line_end();
     }
+
+    segment_directives(l);
+    each_check([&](auto& c) { c.line(ctx_); });
+    after_checks(l);
+
     line_open_ = !ends_lf;
     if (ends_lf) {
         each_check([&](auto& c) { c.line_end(ctx_); });
-        if (listing_) listing_->line_end();
         phys_++;
         phys_start_ = l.end;
         piece_ = 0;

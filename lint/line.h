@@ -46,7 +46,8 @@ enum class Event : std::uint8_t {
     given_len,
     auto_len,
     no_character,
-    unknown,
+    unknown, // a text the assembler does not print: kept, reported as it is
+    none,    // no message: what a check passes when the line has none to explain
 };
 
 struct Message {

@@ -225,7 +225,7 @@ void ColumnCheck::header_row(Context& ctx) {
         std::snprintf(read, sizeof read, "%d", a.fusen.attr);
         break;
     }
-    const Event e = l.header == kId ? Event::no_segment_symbol : Event::unknown;
+    const Event e = l.header == kId ? Event::no_segment_symbol : Event::none;
     Text t = ctx.text();
     // Text after the keyword and before the value column: glued to the keyword, or words of
     // its own.

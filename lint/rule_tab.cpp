@@ -40,7 +40,7 @@ void TabCheck::line(Context& ctx) {
         t.add("; even with tab stops every 8 positions the row is off its columns: write "
               "blanks instead");
     }
-    Event e = Event::unknown;
+    Event e = Event::none;
     if (ctx.has(Event::no_type)) e = Event::no_type;
     if (ctx.has(Event::no_segment_symbol)) e = Event::no_segment_symbol;
     ctx.report_for(e, Rule::tab, at, t.view());
