@@ -221,3 +221,25 @@ TEST(LintCli, SourceFragmentsInTheConsoleEncoding) {
     const CliResult sjis = lint(dir, {"t.src"});
     EXPECT_NE(sjis.out.find("half-width katakana \xB1\xB2\xB3 are dropped"), std::string::npos);
 }
+
+// The usage text and the manual page name the same options and rules.
+TEST(LintCli, HelpAgreesWithTheManualPage) {
+    TempDir dir;
+    const std::string help = lint(dir, {"--help"}).out;
+    const std::string page = repo_file("docs/morvel-lint.1");
+    for (const char* option :
+         {"--fix", "--diff", "--listing", "--rule=", "--no-rule=", "--help", "--version"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+        std::string roff;
+        for (const char* c = option; *c != '\0'; c++)
+            roff += *c == '-' ? std::string("\\-") : std::string(1, *c);
+        EXPECT_NE(page.find(roff), std::string::npos) << option;
+    }
+    for (int i = 0; i < morvel::lint::kRuleCount; i++) {
+        const std::string name = morvel::lint::rule_name(static_cast<morvel::lint::Rule>(i));
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+        std::string roff;
+        for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.find(".B " + roff + "\n"), std::string::npos) << name;
+    }
+}
