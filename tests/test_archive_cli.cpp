@@ -11,16 +11,9 @@
 
 #include "tests/support/bpk.h"
 #include "tests/support/cli.h"
+#include "tests/support/commands.h"
 
 namespace {
-
-const std::string kTaddump = TADDUMP_BIN;
-const std::string kMorvel = MORVEL_BIN;
-
-CliResult taddump(const TempDir& dir, const std::vector<std::string>& args,
-                  const char* locale = "C.UTF-8") {
-    return run_in(dir, kTaddump, args, {.locale = locale});
-}
 
 // Every entry under the folder, as paths relative to it.
 std::set<std::string> entries(const TempDir& dir) {

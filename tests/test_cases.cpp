@@ -8,11 +8,11 @@
 #include <set>
 
 #include "tests/support/cli.h"
+#include "tests/support/commands.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-const std::string kMorvel = MORVEL_BIN;
 const char* const kParts[] = {".src", ".tad", ".console", ".status"};
 
 // The cases in the folder, each with the parts it has.

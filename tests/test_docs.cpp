@@ -4,54 +4,15 @@
 #include <set>
 #include <sstream>
 
-#include "tests/support/fixture.h"
+#include "tests/support/doc_examples.h"
 #include "tests/support/harness.h"
 #include "tests/support/oracle.h"
 
 namespace {
 
-struct Example {
-    std::string section; // the heading the example stands under
-    int line = 0;
-    std::string source, hex, console;
-};
-
 std::string trim_end(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     return s;
-}
-
-// The fenced blocks "morvel", then "hex", then optionally "console".
-std::vector<Example> examples_in(const std::string& file) {
-    std::vector<Example> found;
-    std::istringstream in(repo_file(file));
-    std::string line, kind, body, section;
-    int number = 0, start = 0;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        number++;
-        if (!inside && line.starts_with("#")) {
-            section = line.substr(line.find_first_not_of('#'));
-            section.erase(0, section.find_first_not_of(' '));
-        } else if (!inside && line.starts_with("```") && line.size() > 3) {
-            inside = true;
-            kind = line.substr(3);
-            body.clear();
-            start = number;
-        } else if (inside && line == "```") {
-            inside = false;
-            if (kind == "morvel") {
-                found.push_back({section, start, body, "", ""});
-            } else if (kind == "hex" && !found.empty()) {
-                found.back().hex = body;
-            } else if (kind == "console" && !found.empty()) {
-                found.back().console = body;
-            }
-        } else if (inside) {
-            body += line + "\n";
-        }
-    }
-    return found;
 }
 
 std::string normal_hex(const std::string& hex) {
@@ -62,7 +23,7 @@ std::string normal_hex(const std::string& hex) {
     return out;
 }
 
-void expect_as_shown(const Example& e, const std::string& where) {
+void expect_as_shown(const DocExample& e, const std::string& where) {
     Assembled r = assemble_text(sjis_of_utf8(e.source));
     EXPECT_EQ(to_hex(r.out), normal_hex(e.hex)) << where;
     EXPECT_EQ(trim_end(r.console), trim_end(e.console)) << where;
@@ -84,7 +45,7 @@ TEST(Documentation, EveryExampleAssemblesAsShown) {
     };
     for (const auto& [file, sections] : files) {
         std::set<std::string> missing = sections;
-        for (const Example& e : examples_in(file)) {
+        for (const DocExample& e : doc_examples(file)) {
             expect_as_shown(e, std::string(file) + ":" + std::to_string(e.line));
             missing.erase(e.section);
         }

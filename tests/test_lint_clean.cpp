@@ -7,56 +7,12 @@
 #include <sstream>
 
 #include "src/revf.h"
-#include "src/stream.h"
-#include "src/writer.h"
-#include "tad/views.h"
 #include "tests/lint_harness.h"
+#include "tests/support/doc_examples.h"
 #include "tests/support/harness.h"
 #include "tests/support/oracle.h"
 
 namespace {
-
-struct DocExample {
-    std::string where, source; // the source in Shift_JIS
-    bool has_console = false;  // the documentation shows messages for it
-};
-
-// The fenced "morvel" blocks of a page, and whether a "console" block follows.
-std::vector<DocExample> doc_examples(const std::string& page) {
-    std::vector<DocExample> found;
-    std::istringstream in(repo_file(page));
-    std::string line, kind, body;
-    bool inside = false;
-    int number = 0, start = 0;
-    while (std::getline(in, line)) {
-        number++;
-        if (!inside && line.rfind("```", 0) == 0 && line.size() > 3) {
-            inside = true;
-            kind = line.substr(3);
-            body.clear();
-            start = number;
-        } else if (inside && line == "```") {
-            inside = false;
-            if (kind == "morvel") {
-                found.push_back({page + ":" + std::to_string(start), sjis_of_utf8(body), false});
-            } else if (kind == "console" && !found.empty()) {
-                found.back().has_console = true;
-            }
-        } else if (inside) {
-            body += line + "\n";
-        }
-    }
-    return found;
-}
-
-std::string source_of(const std::string& tad) {
-    morvel::StringOutput out;
-    morvel::Writer w(out);
-    morvel::dump::source(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), "f.tad",
-                         w);
-    w.flush();
-    return out.bytes;
-}
 
 std::string describe(const std::vector<Found>& found) {
     std::string s;
@@ -106,13 +62,18 @@ TEST(LintClean, Examples) {
     }
 }
 
+// The shared reader of the examples is checked by Documentation.EveryExampleAssemblesAsShown,
+// which fails when a section holds none.
 TEST(LintClean, DocumentationExamples) {
-    int checked = 0;
     for (const char* page : {"README.md", "docs/source-format.md"}) {
-        for (const DocExample& e : doc_examples(page)) {
+        for (const DocExample& doc : doc_examples(page)) {
+            struct {
+                std::string where, source;
+                bool has_console;
+            } e{std::string(page) + ":" + std::to_string(doc.line), sjis_of_utf8(doc.source),
+                doc.has_console};
             const std::vector<Found> found = not_notes(lint_text(e.source).found);
             expect_listing_complete(e.source, e.where);
-            checked++;
             if (e.has_console) {
                 // It shows morvel's messages: each is an error finding.
                 bool error = false;
@@ -129,7 +90,6 @@ TEST(LintClean, DocumentationExamples) {
             EXPECT_EQ(describe(found), "") << e.where;
         }
     }
-    EXPECT_GE(checked, 15);
 }
 
 TEST(LintClean, TaddumpSourcesOfTheExamples) {
@@ -137,11 +97,11 @@ TEST(LintClean, TaddumpSourcesOfTheExamples) {
                                         repo_file("examples/segments.src"),
                                         repo_file("examples/mistakes.src")};
     for (const char* page : {"README.md", "docs/source-format.md"}) {
-        for (const DocExample& e : doc_examples(page)) sources.push_back(e.source);
+        for (const DocExample& e : doc_examples(page)) sources.push_back(sjis_of_utf8(e.source));
     }
     for (const std::string& s : sources) {
         const std::string tad = assemble_text(s).out;
-        const std::string back = source_of(tad);
+        const std::string back = source_view(tad);
         EXPECT_EQ(describe(not_notes(lint_text(back).found)), "") << back;
     }
 }
@@ -217,7 +177,7 @@ TEST(LintClean, TaddumpSourcesOfRandomStreams) {
             return junk;
         }()
                                            : random_stream(rng);
-        const std::string back = source_of(tad);
+        const std::string back = source_view(tad);
         const LintRun run = lint_text(back);
         ASSERT_EQ(describe(not_notes(run.found)), "") << "stream " << i << "\n" << back;
         std::string problem;

@@ -9,10 +9,9 @@
 
 #include "tests/lint_harness.h"
 #include "tests/support/cli.h"
+#include "tests/support/commands.h"
 
 namespace {
-
-const std::string kLint = MORVEL_LINT_BIN;
 
 CliResult lint(const TempDir& dir, const std::vector<std::string>& args,
                const CliOptions& options = {}) {

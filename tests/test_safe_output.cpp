@@ -16,12 +16,11 @@
 #include <unistd.h>
 
 #include "tests/support/cli.h"
+#include "tests/support/commands.h"
 #include "tests/support/harness.h"
 #include "tests/support/process.h"
 
 namespace {
-
-const std::string kMorvel = MORVEL_BIN;
 
 // A number block of `lines` rows of eight numbers (16 output bytes a row), the numbers from
 // `seed` on, so that two sources of the same size give different outputs.

@@ -5,11 +5,11 @@
 #include <random>
 
 #include "tests/support/cli.h"
+#include "tests/support/commands.h"
 #include "tests/support/console_parse.h"
 
 namespace {
 
-const std::string kMorvel = MORVEL_BIN;
 const std::string kHr = " *-------------------------------------------------------------\n";
 
 // The messages between the banner's rule and the rule before the report.

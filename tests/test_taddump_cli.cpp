@@ -10,17 +10,10 @@
 
 #include "tests/support/bpk.h"
 #include "tests/support/cli.h"
+#include "tests/support/commands.h"
 #include "tests/support/fixture.h"
 
 namespace {
-
-const std::string kTaddump = TADDUMP_BIN;
-const std::string kMorvel = MORVEL_BIN;
-
-CliResult taddump(const TempDir& dir, const std::vector<std::string>& args,
-                  const char* locale = "C.UTF-8") {
-    return run_in(dir, kTaddump, args, {.locale = locale});
-}
 
 // The lines of the sections of a manual page of the repository, by section name.
 std::map<std::string, std::string> man_sections(const std::string& relative) {
