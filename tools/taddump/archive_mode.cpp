@@ -67,6 +67,7 @@ int archive_views(View view, const char* path, const std::vector<Carrier>& found
                   const UnpackRequest& request, std::uint64_t& unmapped) {
     if (view == View::unpack) return unpack(path, found, request);
     if (view == View::source) return kOk; // the source of the stream holds the archive whole
+    if (view == View::html) return kOk;   // the page of the stream holds its own text
     int status = kOk;
     for (const Carrier& f : found) {
         tad::Archive archive;

@@ -11,7 +11,7 @@
 
 namespace morvel::taddump {
 
-enum class View { list, text, source, unpack };
+enum class View { list, text, source, html, unpack };
 
 struct UnpackRequest {
     const char* dir = nullptr; // --unpack DIR

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "html/html.h"
 #include "src/stream.h"
 #include "src/writer.h"
 #include "sys/cleanup.h"
@@ -29,12 +30,13 @@ enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitMalformed = 2 };
 using Mode = taddump::View;
 
 const char* const kUsage =
-    "usage: taddump [--list | --text | --source | --unpack DIR [--force]] [--charset=NAME]\n"
-    "               FILE\n"
+    "usage: taddump [--list | --text | --source | --html | --unpack DIR [--force]]\n"
+    "               [--charset=NAME] FILE\n"
     "  FILE         the TAD file or packed archive to read; - reads standard input\n"
     "  --list       the default: list the segments and text of FILE with offsets\n"
     "  --text       print only the text, in UTF-8\n"
     "  --source     print a morvel source (Shift_JIS) that assembles to FILE again\n"
+    "  --html       print FILE as a standalone HTML page, laid out as its fusen say\n"
     "  --unpack DIR write the packed archive in FILE out as the new folder DIR\n"
     "  --force      with --unpack, replace DIR when it exists\n"
     "  --charset=NAME  plane 1 of the text: jis (JIS X 0208, the default) or cp932\n"
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
             mode = Mode::text;
         } else if (arg == "--source") {
             mode = Mode::source;
+        } else if (arg == "--html") {
+            mode = Mode::html;
         } else if (arg == "--list") {
             mode = Mode::list;
         } else if (arg == "--charset" || arg.rfind("--charset=", 0) == 0) {
@@ -170,6 +174,9 @@ int main(int argc, char** argv) {
             break;
         case Mode::source:
             r = dump::source(in, path, out, walk);
+            break;
+        case Mode::html:
+            r = html::page(in, html::file_options(path, fd, options.charset), out, walk);
             break;
         case Mode::unpack: {
             tad::Document nothing;
