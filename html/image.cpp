@@ -38,9 +38,12 @@ void View::image_in_text(Flow& f, const tad::Image& im) {
     tad::ImagePixels pixels;
     const char* why = "";
     if (!pixels.open(im, &why)) {
-        m_.open(
-            "span",
-            Attrs().add("class", "add unrendered").add("style", "display:inline-block;" + size));
+        // At least the image's size, as wide as the mark needs.
+        m_.open("span", Attrs()
+                            .add("class", "add unrendered")
+                            .add("title", why)
+                            .add("style", "display:inline-block;white-space:nowrap;min-width:" +
+                                              num(w) + "px;min-height:" + num(h) + "px"));
         m_.text(std::string("image not rendered: ") + why);
         m_.close();
         return;

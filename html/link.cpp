@@ -40,7 +40,7 @@ void View::vobj_box(const tad::VirtualObject& v, double w, double h) {
         linked && !link.name.empty() ? link.name : "virtual object " + std::to_string(v.index + 1);
     const double unit = blocks_.back().ux;
     double size = v.chsz != 0 ? v.chsz * unit : h * 0.7;
-    size = std::clamp(size, 1.0, std::max(1.0, h));
+    size = std::clamp(size, 1.0, std::max(1.0, h * 0.8));
     std::string style = "width:" + num(w) + "px;height:" + num(h) + "px;font-size:" + num(size) +
                         "px;border-color:" + palette_.css(v.frame) +
                         ";background-color:" + palette_.css(v.background) +
