@@ -17,7 +17,7 @@ const char kStyle[] =
     "body{margin:0;padding:16px}"
     ".doc{display:flex;flex-direction:column;align-items:center;gap:16px}"
     ".page{position:relative;box-sizing:border-box;flex:none;background:#fff;color:#000;"
-    "font-family:serif;font-size:12.8px;line-height:1.75;overflow-wrap:anywhere}"
+    "font-family:serif;font-size:12.8px;line-height:1.75;overflow-wrap:anywhere;overflow:clip}"
     ".par{margin:0;white-space:pre-wrap;tab-size:4em}"
     ".par:empty::before{content:\"\\200b\"}"
     ".par:has(>.lead){display:flex}"
