@@ -4,7 +4,8 @@
 #
 # Seeds: for fuzz_assemble the sources of examples/ and tests/cases/ and the examples of the
 # documentation; for fuzz_taddump the golden .tad files of tests/cases/ and the assembled
-# examples; for fuzz_archive the carriers of the test helper's archives (fuzz_archive_seeds);
+# examples; for fuzz_html the same and the assembled fixtures of the HTML view (tests/html/);
+# for fuzz_archive the carriers of the test helper's archives (fuzz_archive_seeds);
 # for fuzz_lint the sources of examples/, the rule and repair fixtures of tests/lint/ and the
 # documentation's examples; for each target the inputs kept in fuzz/regressions/TARGET/. A
 # seed folder that is missing, or that holds none of the files it should, stops the run with a
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump fuzz_archive fuzz_lint)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump fuzz_archive fuzz_lint fuzz_html)
 
 fail() {
     echo "fuzz/run.sh: $*" >&2
@@ -71,6 +72,12 @@ for target in "${targets[@]}"; do
     fuzz_taddump)
         seed tests/cases '*.tad' case required
         for src in examples/*.src "$docs"/doc-*.src; do
+            assemble "$src" "$corpus/assembled-$(basename "$src" .src).tad"
+        done
+        ;;
+    fuzz_html)
+        seed tests/cases '*.tad' case required
+        for src in examples/*.src tests/html/*.src "$docs"/doc-*.src; do
             assemble "$src" "$corpus/assembled-$(basename "$src" .src).tad"
         done
         ;;

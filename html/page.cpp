@@ -102,7 +102,7 @@ void View::close_page() {
 
 // Each overlay selected for this page, in the paper's margins: its stream is walked again for
 // every page (so that a page number in it is this page's). Output of overlays stops at
-// kOverlayOutput in all, with a mark.
+// what the input allows (kOverlayBase, kOverlayRatio), with a mark.
 void View::overlays() {
     const PageState& p = page_;
     const bool odd = page_no_ % 2 != 0;
@@ -120,7 +120,7 @@ void View::overlays() {
             (o.pages == tad::OverlayDefinition::even_pages && odd))
             continue;
         const char* refused = o.too_large ? "overlay not rendered: too large"
-                              : shared_.overlay_bytes > kOverlayOutput
+                              : shared_.overlay_bytes > kOverlayBase + kOverlayRatio * shared_.read
                                   ? "overlay not rendered: the page has too many overlays"
                                   : nullptr;
         if (refused != nullptr) {

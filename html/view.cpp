@@ -72,12 +72,14 @@ void View::finish() {
 
 void View::characters(const tad::Chars& c) {
     if (c.depth > 0) return; // overlay bodies are shown through overlays()
+    if (overlay_page_ == 0) shared_.read = std::max(shared_.read, c.offset + 2 * c.count);
     text_context();
     for (std::size_t i = 0; i < c.count && !m_.failed(); i++) put_code(c.plane, c.codes[i]);
 }
 
 void View::segment_begin(const tad::Segment& seg) {
     if (seg.depth == 0) item_seen_ = false;
+    if (overlay_page_ == 0) shared_.read = std::max(shared_.read, seg.offset + seg.header_size);
 }
 
 void View::item(const tad::Segment& seg, const tad::Item& item) {

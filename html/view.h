@@ -24,8 +24,11 @@ namespace morvel::html {
 inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 inline constexpr std::size_t kMaxBlocks = 24;        // nested blocks opened as such
 inline constexpr std::size_t kLeadLimit = 64 * 1024; // paragraph start held for a line-start move
-inline constexpr std::size_t kOverlayLimit = 64 * 1024;    // bytes of an overlay kept to repeat
-inline constexpr std::uint64_t kOverlayOutput = 32u << 20; // bytes of overlays written in all
+inline constexpr std::size_t kOverlayLimit = 64 * 1024; // bytes of an overlay kept to repeat
+// Overlays repeated on every page are bounded by the input: at most kOverlayBase bytes plus
+// kOverlayRatio per byte of the stream read so far are written for them in all.
+inline constexpr std::uint64_t kOverlayBase = 1u << 20;
+inline constexpr std::uint64_t kOverlayRatio = 16;
 
 // An axis-aligned map from a block's coordinates to the pixels of the SVG it draws in.
 struct Frame {
@@ -125,6 +128,7 @@ struct Definitions {
 struct Shared {
     unsigned svgs = 0, ids = 0;
     std::uint64_t overlay_bytes = 0;
+    std::uint64_t read = 0; // bytes of the stream the page has been given so far
     std::uint64_t unmapped = 0;
     bool total_pages = false; // a variable asks for the page count
 };
