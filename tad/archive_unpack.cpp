@@ -67,13 +67,15 @@ std::string archive_index(const Archive& archive) {
     return index.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-bool unpack_archive(const Archive& archive, const char* dir, bool force, std::string& error) {
-    sys::SafeDir out;
-    if (!out.create(dir, force)) {
-        error = std::string("cannot create ") + dir + ": " +
-                (errno == EEXIST ? "it exists (--force replaces it)" : std::strerror(errno));
-        return false;
-    }
+bool unpack_create(sys::SafeDir& out, const char* dir, bool force, std::string& error) {
+    if (out.create(dir, force)) return true;
+    error = std::string("cannot create ") + dir + ": " +
+            (errno == EEXIST ? "it exists (--force replaces it)" : std::strerror(errno));
+    return false;
+}
+
+bool unpack_records(const Archive& archive, sys::SafeDir& out, const char* dir,
+                    std::string& error) {
     for (const ArchiveObject& o : archive.objects) {
         const std::string folder = object_folder(o);
         if (!out.make_dir(folder.c_str())) {
@@ -85,14 +87,25 @@ bool unpack_archive(const Archive& archive, const char* dir, bool force, std::st
             if (!write_file(out, dir, record_file(o, r), r.bytes, r.size, error)) return false;
     }
     const std::string index = archive_index(archive);
-    if (!write_file(out, dir, "index.json", reinterpret_cast<const unsigned char*>(index.data()),
-                    index.size(), error))
-        return false;
-    if (!out.commit()) {
-        error = std::string("cannot rename the new folder to ") + dir + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return unpack_file(out, dir, "index.json", index, error);
+}
+
+bool unpack_file(sys::SafeDir& out, const char* dir, const std::string& relative,
+                 std::string_view bytes, std::string& error) {
+    return write_file(out, dir, relative, reinterpret_cast<const unsigned char*>(bytes.data()),
+                      bytes.size(), error);
+}
+
+bool unpack_commit(sys::SafeDir& out, const char* dir, std::string& error) {
+    if (out.commit()) return true;
+    error = std::string("cannot rename the new folder to ") + dir + ": " + std::strerror(errno);
+    return false;
+}
+
+bool unpack_archive(const Archive& archive, const char* dir, bool force, std::string& error) {
+    sys::SafeDir out;
+    return unpack_create(out, dir, force, error) && unpack_records(archive, out, dir, error) &&
+           unpack_commit(out, dir, error);
 }
 
 } // namespace morvel::tad

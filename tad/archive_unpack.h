@@ -3,8 +3,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "tad/archive.h"
+
+namespace morvel::sys {
+class SafeDir;
+}
 
 namespace morvel::tad {
 
@@ -16,5 +21,15 @@ std::string archive_index(const Archive& archive);
 // and only once the new one is complete). false with a message in error naming what could not
 // be written.
 bool unpack_archive(const Archive& archive, const char* dir, bool force, std::string& error);
+
+// The steps of unpack_archive, for a caller that adds files of its own to the folder: the new
+// folder under its temporary name, the objects' folders with their records and index.json,
+// further files, and the rename onto dir. Each is false with a message in error naming what
+// could not be done; dir, the final folder, is the name the messages give.
+bool unpack_create(sys::SafeDir& out, const char* dir, bool force, std::string& error);
+bool unpack_records(const Archive& archive, sys::SafeDir& out, const char* dir, std::string& error);
+bool unpack_file(sys::SafeDir& out, const char* dir, const std::string& relative,
+                 std::string_view bytes, std::string& error);
+bool unpack_commit(sys::SafeDir& out, const char* dir, std::string& error);
 
 } // namespace morvel::tad
