@@ -5,13 +5,15 @@
 // Everything the page adds that is not text of the document carries the class "add" and a
 // class of its own: ruby readings (ruby), headers and footers repeated on each page (overlay),
 // the text of variables (var), names of virtual objects (vobj-name), and marks of what was not
-// rendered (unrendered).
+// rendered (unrendered); a link up to an archive's index, when given, has the classes add and
+// nav.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "src/stream.h"
 #include "src/writer.h"
@@ -36,6 +38,8 @@ struct Options {
     std::int64_t date = 0;
     // The n-th virtual object of the stream (from 0); none when unset or false.
     std::function<bool(std::size_t index, Link& out)> link;
+    // A way up, shown above the pages (an addition of class nav): an archive's index page.
+    Link up;
 };
 
 // The options for a file: its name (the last component of path, or "standard input" for -)
@@ -46,6 +50,14 @@ Options file_options(const char* path, int fd, tad::Charset charset);
 // Writes the page of the stream read from in. The result counts the codes shown as 〓.
 dump::Result page(Input& in, const Options& options, Writer& out,
                   const tad::WalkOptions& walk = {});
+
+// One page of several TAD streams in memory, one after the other (the TAD records of an
+// archive object); a virtual object's index counts from each stream's TS_INFO.
+struct Bytes {
+    const unsigned char* data;
+    std::size_t size;
+};
+dump::Result page(const std::vector<Bytes>& streams, const Options& options, Writer& out);
 
 // The same on bytes in memory, for the tests and the fuzzers.
 dump::Result page(const unsigned char* data, std::size_t size, const Options& options, Writer& out);

@@ -32,7 +32,11 @@ void View::on(const tad::Segment&, const tad::VirtualObject& v) {
     vobj_box(v, vw * f.ux, vh * f.uy);
 }
 
-// chsz, the title's character size, is taken in coordinate units; 0 fits the name to the box.
+// A closed virtual object is its title: the name in the character colour on the title's
+// background colour, in the frame colour's border (the background colour is that of an opened
+// one, which the page does not show). A name in the colour of its background is shown in black
+// or white, whichever stands out. chsz, the title's character size, is taken in coordinate
+// units; 0 fits the name to the box.
 void View::vobj_box(const tad::VirtualObject& v, double w, double h) {
     Link link;
     const bool linked = options_.link && options_.link(v.index, link);
@@ -41,18 +45,22 @@ void View::vobj_box(const tad::VirtualObject& v, double w, double h) {
     const double unit = blocks_.back().ux;
     double size = v.chsz != 0 ? v.chsz * unit : h * 0.7;
     size = std::clamp(size, 1.0, std::max(1.0, h * 0.8));
-    std::string style = "width:" + num(w) + "px;height:" + num(h) + "px;font-size:" + num(size) +
-                        "px;border-color:" + palette_.css(v.frame) +
-                        ";background-color:" + palette_.css(v.background) +
-                        ";color:" + palette_.css(v.text, "#000");
+    std::uint32_t back = 0xFFFFFF, text = 0;
+    const bool opaque = palette_.rgb(v.title, &back);
+    if (!palette_.rgb(v.text, &text) || (opaque && text == back)) {
+        const unsigned luma = (back >> 16 & 255u) * 3 + (back >> 8 & 255u) * 6 + (back & 255u);
+        text = luma > 1280 ? 0x000000 : 0xFFFFFF;
+    }
+    const std::string style =
+        "width:" + num(w) + "px;height:" + num(h) + "px;font-size:" + num(size) +
+        "px;border-color:" + palette_.css(v.frame) + ";background-color:" + palette_.css(v.title) +
+        ";color:" + hex_color(text);
     Attrs a;
     a.add("class", "vobj");
     if (linked) a.add("href", link.href);
     a.add("style", style);
     m_.open(linked ? "a" : "span", a);
-    m_.open("span", Attrs()
-                        .add("class", "add vobj-name")
-                        .add("style", "background-color:" + palette_.css(v.title)));
+    m_.open("span", Attrs().add("class", "add vobj-name"));
     m_.text(name);
     m_.close();
     m_.close();

@@ -15,6 +15,7 @@ namespace {
 const char kStyle[] =
     "html{background:#d4d4d4}"
     "body{margin:0;padding:16px}"
+    ".nav{font:14px/1.5 sans-serif;margin:0 0 12px}"
     ".doc{display:flex;flex-direction:column;align-items:center;gap:16px}"
     ".page{position:relative;box-sizing:border-box;flex:none;background:#fff;color:#000;"
     "font-family:serif;font-size:12.8px;line-height:1.75;overflow-wrap:anywhere;overflow:clip}"
@@ -158,6 +159,14 @@ void View::head() {
     m_.raw("\n");
     m_.open("body");
     m_.raw("\n");
+    if (!options_.up.href.empty()) {
+        m_.open("nav", Attrs().add("class", "add nav"));
+        m_.open("a", Attrs().add("href", options_.up.href));
+        m_.text(options_.up.name);
+        m_.close();
+        m_.close();
+        m_.raw("\n");
+    }
     m_.open("main", Attrs().add("class", "doc"));
     m_.raw("\n");
 }

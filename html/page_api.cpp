@@ -36,6 +36,22 @@ dump::Result page(Input& in, const Options& options, Writer& out, const tad::Wal
     return r;
 }
 
+dump::Result page(const std::vector<Bytes>& streams, const Options& options, Writer& out) {
+    Markup m(out);
+    Shared shared;
+    View view(m, options, shared);
+    view.begin();
+    dump::Result r;
+    for (const Bytes& b : streams) {
+        const tad::WalkResult w = tad::walk(b.data, b.size, view);
+        r.walk.size += w.size;
+        r.walk.problems.insert(r.walk.problems.end(), w.problems.begin(), w.problems.end());
+    }
+    view.finish();
+    r.unmapped = view.unmapped();
+    return r;
+}
+
 dump::Result page(const unsigned char* data, std::size_t size, const Options& options,
                   Writer& out) {
     MemoryInput in(data, size);

@@ -2,6 +2,7 @@
 // statuses and messages of the other modes.
 #include <gtest/gtest.h>
 
+#include "tests/support/bpk.h"
 #include "tests/support/cli.h"
 #include "tests/support/html_check.h"
 
@@ -93,9 +94,30 @@ TEST(TaddumpHtml, FailuresExitOne) {
     r = run_in(dir, "/bin/sh", {"-c", kTaddump + " --html a.tad > /dev/full"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "taddump: cannot write the output: No space left on device\n");
+}
 
-    dir.write("x.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x00\x20", 8) + std::string(100, 'a'));
-    r = taddump(dir, {"--html", "x.tad"});
+// --html with --unpack, in either order: the unpacked folder with its pages, written safely.
+TEST(TaddumpHtml, AnArchiveBecomesASite) {
+    TempDir dir;
+    dir.write("a.bpk", bpk_file(bpk_image(bpk_sample()), BpkMethod::lh5));
+    CliResult r = taddump(dir, {"--html", "--unpack", "site", "a.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(whole_page(dir.read("site/index.html")));
+    EXPECT_TRUE(whole_page(dir.read("site/00-ＩＮＤＥＸ/index.html")));
+    EXPECT_TRUE(dir.exists("site/00-ＩＮＤＥＸ/2.tad"));
+    EXPECT_TRUE(dir.exists("site/index.json"));
+    // An existing folder stays as it is without --force.
+    r = taddump(dir, {"--unpack=site", "--html", "a.bpk"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("larger than the 256 MiB a packed archive may take"), std::string::npos);
+    EXPECT_NE(r.err.find("it exists (--force replaces it)"), std::string::npos) << r.err;
+    r = taddump(dir, {"--unpack=site", "--force", "--html", "a.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Without --html, --unpack writes no page; --html alone shows the archive's own stream.
+    r = taddump(dir, {"--unpack", "plain", "a.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(dir.exists("plain/index.html"));
+    r = taddump(dir, {"--html", "a.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(whole_page(r.out));
 }

@@ -201,6 +201,20 @@ TEST(HtmlFigure, VirtualObjectsAreFramedBoxes) {
     EXPECT_NE(boxes[0].attr("style").find("border-color:#000000"), std::string::npos);
     EXPECT_NE(boxes[1].attr("style").find("border-color:#0000ff"), std::string::npos);
     EXPECT_NE(boxes[1].attr("style").find("color:#ee0000"), std::string::npos);
+    // A closed box is its title: the name's colour on the title's background.
+    EXPECT_NE(boxes[0].attr("style").find("background-color:#ffff99;color:#000000"),
+              std::string::npos);
+    EXPECT_NE(boxes[1].attr("style").find("background-color:transparent;color:#ee0000"),
+              std::string::npos);
+    // A name in the colour of its background is shown in the one that stands out.
+    std::string black = std::string("\xE6\xFF\x1E\x00", 4) + std::string(12, '\0');
+    for (int c = 0; c < 4; c++) black += std::string("\x00\x00\x00\x10", 4);
+    black += std::string(2, '\0');
+    StringOutput out;
+    Writer w(out);
+    html::page(reinterpret_cast<const unsigned char*>(black.data()), black.size(), {}, w);
+    w.flush();
+    EXPECT_NE(out.bytes.find("background-color:#000000;color:#ffffff"), std::string::npos);
 
     html::Options o;
     std::vector<std::size_t> asked;

@@ -302,6 +302,40 @@ std::string comparable_text(const std::string& text) {
     return out;
 }
 
+std::string link_target(const std::string& root, const std::string& dir, const std::string& href) {
+    if (href.empty() || href[0] == '/' || href.find_first_of(":?#") != std::string::npos) return {};
+    std::string decoded;
+    for (std::size_t i = 0; i < href.size(); i++) {
+        if (href[i] != '%') {
+            decoded += href[i];
+            continue;
+        }
+        if (i + 2 >= href.size() || !std::isxdigit(static_cast<unsigned char>(href[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(href[i + 2])))
+            return {};
+        decoded += static_cast<char>(std::stoi(href.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+    }
+    // The segments of dir below root, then those of the link.
+    if (dir.compare(0, root.size(), root) != 0) return {};
+    std::vector<std::string> parts;
+    std::istringstream below(dir.substr(root.size())), link(decoded);
+    std::string part;
+    while (std::getline(below, part, '/'))
+        if (!part.empty()) parts.push_back(part);
+    while (std::getline(link, part, '/')) {
+        if (part == "..") {
+            if (parts.empty()) return {};
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+    }
+    std::string path = root;
+    for (const std::string& p : parts) path += "/" + p;
+    return path;
+}
+
 std::vector<Element> elements(const std::string& html) {
     std::vector<Element> out;
     for (std::size_t i = html.find('<'); i != std::string::npos; i = html.find('<', i + 1)) {

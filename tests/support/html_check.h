@@ -30,5 +30,10 @@ struct Element {
 // ASCII white space removed.
 std::vector<std::string> class_texts(const std::string& html, const std::string& cls);
 
+// The file a relative link leads to from a page in folder dir: its %XX escapes decoded, its
+// "." and ".." segments resolved. Empty for a link that is absolute, has a scheme, a query or
+// a fragment, holds a malformed escape, or leads above dir's root (the folder root).
+std::string link_target(const std::string& root, const std::string& dir, const std::string& href);
+
 // Every start tag of html, in order.
 std::vector<Element> elements(const std::string& html);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "html/site.h"
 #include "src/segsym.h"
 #include "tad/archive.h"
 #include "tad/archive_unpack.h"
@@ -39,7 +40,10 @@ int report_records(const char* path, const tad::Archive& archive) {
     return problems != 0 ? kMalformed : kOk;
 }
 
-int unpack(const char* path, const std::vector<Carrier>& found, const UnpackRequest& request) {
+// The archive written out, with its web pages for --html; the pages' codes with no Unicode form
+// are counted in unmapped, and the problems of its TAD records reported as for --text.
+int unpack(const char* path, const std::vector<Carrier>& found, const UnpackRequest& request,
+           const dump::Options& options, std::uint64_t& unmapped) {
     if (found.size() != 1) {
         std::fprintf(stderr, "taddump: %s: %s\n", path,
                      found.empty() ? "no packed archive to unpack"
@@ -49,11 +53,15 @@ int unpack(const char* path, const std::vector<Carrier>& found, const UnpackRequ
     tad::Archive archive;
     std::string error;
     if (const int status = read_one(path, found[0], archive, error); status != kOk) return status;
-    if (!tad::unpack_archive(archive, request.dir, request.force, error)) {
+    const bool written = request.html
+                             ? html::write_site(archive, request.dir, request.force,
+                                                options.charset, unmapped, error)
+                             : tad::unpack_archive(archive, request.dir, request.force, error);
+    if (!written) {
         std::fprintf(stderr, "taddump: %s\n", error.c_str());
         return kFailure;
     }
-    return kOk;
+    return request.html ? report_records(path, archive) : kOk;
 }
 
 int worst(int a, int b) {
@@ -65,7 +73,7 @@ int worst(int a, int b) {
 int archive_views(View view, const char* path, const std::vector<Carrier>& found,
                   const dump::Options& options, bool at_line_start, Writer& out,
                   const UnpackRequest& request, std::uint64_t& unmapped) {
-    if (view == View::unpack) return unpack(path, found, request);
+    if (view == View::unpack) return unpack(path, found, request, options, unmapped);
     if (view == View::source) return kOk; // the source of the stream holds the archive whole
     if (view == View::html) return kOk;   // the page of the stream holds its own text
     int status = kOk;

@@ -16,6 +16,7 @@ enum class View { list, text, source, html, unpack };
 struct UnpackRequest {
     const char* dir = nullptr; // --unpack DIR
     bool force = false;        // --force: an existing DIR is replaced
+    bool html = false;         // --html too: the folder gets the objects' web pages
 };
 
 // The body of a TS_DFUSEN segment that carries a packed archive, as the walk of the stream

@@ -37,7 +37,8 @@ const char* const kUsage =
     "  --text       print only the text, in UTF-8\n"
     "  --source     print a morvel source (Shift_JIS) that assembles to FILE again\n"
     "  --html       print FILE as a standalone HTML page, laid out as its fusen say\n"
-    "  --unpack DIR write the packed archive in FILE out as the new folder DIR\n"
+    "  --unpack DIR write the packed archive in FILE out as the new folder DIR;\n"
+    "               with --html, also an index.html and a web page of each object\n"
     "  --force      with --unpack, replace DIR when it exists\n"
     "  --charset=NAME  plane 1 of the text: jis (JIS X 0208, the default) or cp932\n"
     "  --help, -h   print this text\n"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
             mode = Mode::source;
         } else if (arg == "--html") {
             mode = Mode::html;
+            unpack.html = true;
         } else if (arg == "--list") {
             mode = Mode::list;
         } else if (arg == "--charset" || arg.rfind("--charset=", 0) == 0) {
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return kExitFailure;
     }
+    // --html with --unpack, in either order: the archive as a site of web pages.
+    if (unpack.dir != nullptr && unpack.html) mode = Mode::unpack;
     options.utf8 = console_is_utf8();
 
     const int fd = open_input(path);
@@ -149,10 +153,11 @@ int main(int argc, char** argv) {
     tad::WalkOptions walk;
     // The body of a TS_DFUSEN that carries a packed archive is held whole up to
     // tad::kWholeLimit and kept for the archive's views; a larger carrier is refused. The
-    // source view needs none: it writes the carrier's bytes as they come.
+    // source view and the page of the stream need none: the source writes the carrier's bytes
+    // as they come, the page shows the stream itself.
     tad::Segment oversized;
     std::vector<taddump::Carrier> carriers;
-    if (mode != Mode::source) {
+    if (mode != Mode::source && mode != Mode::html) {
         walk.specified_fusen = [&](const tad::Segment& seg, std::vector<unsigned char>& body) {
             if (!tad::is_archive_carrier(body.data(), body.size())) return;
             if (!seg.whole) {
