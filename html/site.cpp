@@ -22,11 +22,17 @@ const char kIndexStyle[] =
     "th{background:#e8e8e8}"
     "td.n{text-align:right;font-variant-numeric:tabular-nums}";
 
+// An object's name for its title and its entry in the index; an object may have none.
+std::string shown_name(const tad::ArchiveObject& o) {
+    return o.name.empty() ? std::string("(no name)") : tad::name_utf8(o.name);
+}
+
 std::string object_page(const tad::Archive& archive, const tad::ArchiveObject& o,
                         tad::Charset charset, std::uint64_t& unmapped) {
     Options options;
     options.charset = charset;
-    options.title = options.own_name = tad::name_utf8(o.name);
+    options.title = shown_name(o);
+    options.own_name = tad::name_utf8(o.name);
     options.has_date = true;
     options.date = kBtronEpoch + o.mtime;
     options.up = {"../index.html", tad::name_utf8(archive.name())};
@@ -97,7 +103,7 @@ std::string index_page(const tad::Archive& archive) {
         cell(m, std::to_string(o.index), "n");
         m.open("td");
         m.open("a", Attrs().add("href", object_href(o, false)));
-        m.text(o.name.empty() ? std::string("(no name)") : tad::name_utf8(o.name));
+        m.text(shown_name(o));
         m.close();
         m.close();
         cell(m, tad::archive_date(o.mtime));

@@ -1,7 +1,8 @@
 // taddump --html checked in a real browser: Debian's headless Chromium loads each page, its DOM
 // holds the document's text exactly as taddump --text gives it (the additions left out), every
 // element stands where the page put it, and its screenshot shows a page box that is not blank,
-// with the paper's aspect ratio.
+// with the paper's aspect ratio; a packed archive unpacked with its pages is a site whose every
+// link Chromium follows to a page.
 //
 // Chromium is found as $MORVEL_CHROMIUM or as chromium on PATH. Without it the tests skip
 // themselves, except under CI (CI=true), where they fail.
@@ -10,11 +11,14 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
+#include "tests/support/bpk.h"
 #include "tests/support/cli.h"
 #include "tests/support/fixture.h"
 #include "tests/support/html_check.h"
@@ -202,4 +206,79 @@ TEST(Browser, PagesAreDrawnToTheirPaper) {
         EXPECT_NEAR(b.height(), 1122.4, 1.0) << source;
         EXPECT_NEAR(static_cast<double>(b.width()) / b.height(), 992.0 / 1403.0, 0.002) << source;
     }
+}
+
+namespace {
+
+// A file URL of an absolute path, each byte outside the unreserved set and "/" as %XX.
+std::string file_url_encoded(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += ch;
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
+
+std::string title_of(const std::string& dom) {
+    const std::size_t start = dom.find("<title>"), end = dom.find("</title>");
+    if (start == std::string::npos || end == std::string::npos) return {};
+    return dom.substr(start + 7, end - start - 7);
+}
+
+} // namespace
+
+// A packed archive unpacked as a site: Chromium follows every link from the index, each leads
+// to the page of an object, and each object's page holds the text of its records.
+TEST(Browser, ArchiveLinksLeadToPages) {
+    REQUIRE_CHROMIUM(chromium);
+    TempDir dir;
+    dir.write("a.bpk", bpk_file(bpk_image(bpk_sample()), BpkMethod::stored));
+    const CliResult made = run_in(dir, kTaddump, {"--html", "--unpack", "site", "a.bpk"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string root = std::filesystem::absolute(dir.file("site")).string();
+
+    std::vector<std::string> queue = {root + "/index.html"}, seen = queue;
+    int links = 0;
+    while (!queue.empty()) {
+        const std::string page = queue.back();
+        queue.pop_back();
+        const std::string folder = std::filesystem::path(page).parent_path().string();
+        const CliResult dom = browse(dir, chromium, {"--dump-dom", file_url_encoded(page)});
+        ASSERT_EQ(dom.status, 0) << page << "\n" << dom.err;
+        ASSERT_FALSE(title_of(dom.out).empty()) << page << ": not loaded\n" << dom.out;
+        if (folder != root) {
+            // An object's page: the text of its TAD records, as taddump --text gives it.
+            std::string text;
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                if (e.path().extension() == ".tad")
+                    text += run_in(dir, kTaddump, {"--text", e.path().string()}).out;
+            EXPECT_EQ(document_text(dom.out), comparable_text(text)) << page;
+        }
+        for (const Element& e : elements(dom.out)) {
+            const std::string href = e.attr("href");
+            if (e.tag != "a" || href.empty()) continue;
+            links++;
+            const std::string target = link_target(root, folder, href);
+            ASSERT_FALSE(target.empty()) << page << ": " << href << " leads out of the site";
+            ASSERT_TRUE(std::filesystem::is_regular_file(target)) << page << ": " << href;
+            if (std::find(seen.begin(), seen.end(), target) != seen.end()) continue;
+            // Followed as the browser resolves it, from the page's own URL.
+            const CliResult next =
+                browse(dir, chromium, {"--dump-dom", file_url_encoded(folder) + "/" + href});
+            EXPECT_EQ(title_of(next.out), title_of(read_file(target))) << href;
+            seen.push_back(target);
+            queue.push_back(target);
+        }
+    }
+    // The index, one page per object, and the links of the index, the ways up and the boxes.
+    EXPECT_EQ(seen.size(), 1 + bpk_sample().objects.size());
+    EXPECT_GE(links, 5 + 5 + 4);
 }

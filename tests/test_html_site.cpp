@@ -86,7 +86,8 @@ TEST(HtmlSite, UnpacksWithAPagePerObject) {
     for (const tad::ArchiveObject& o : archive.objects) {
         const std::string& page = pages[tad::object_folder(o) + "/index.html"];
         EXPECT_EQ(document_text(page), comparable_text(text_of(o))) << o.index;
-        EXPECT_NE(page.find("<title>" + tad::name_utf8(o.name) + "</title>"), std::string::npos);
+        const std::string title = o.name.empty() ? "(no name)" : tad::name_utf8(o.name);
+        EXPECT_NE(page.find("<title>" + title + "</title>"), std::string::npos) << o.index;
         EXPECT_EQ(class_texts(page, "nav"),
                   (std::vector<std::string>{"ＳＡＭＰＬＥ　ＡＲＣＨＩＶＥ"}));
     }
