@@ -5,17 +5,17 @@
 # Seeds: for fuzz_assemble the sources of examples/ and tests/cases/ and the examples of the
 # documentation; for fuzz_taddump the golden .tad files of tests/cases/ and the assembled
 # examples; for fuzz_html the same and the assembled fixtures of the HTML view (tests/html/);
-# for fuzz_archive the carriers of the test helper's archives (fuzz_archive_seeds);
-# for fuzz_lint the sources of examples/, the rule and repair fixtures of tests/lint/ and the
-# documentation's examples; for each target the inputs kept in fuzz/regressions/TARGET/. A
-# seed folder that is missing, or that holds none of the files it should, stops the run with a
-# message.
+# for fuzz_archive and fuzz_site the carriers of the test helper's archives
+# (fuzz_archive_seeds); for fuzz_lint the sources of examples/, the rule and repair fixtures of
+# tests/lint/ and the documentation's examples; for each target the inputs kept in
+# fuzz/regressions/TARGET/. A seed folder that is missing, or that holds none of the files it
+# should, stops the run with a message.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump fuzz_archive fuzz_lint fuzz_html)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump fuzz_archive fuzz_lint fuzz_html fuzz_site)
 
 fail() {
     echo "fuzz/run.sh: $*" >&2
@@ -81,7 +81,7 @@ for target in "${targets[@]}"; do
             assemble "$src" "$corpus/assembled-$(basename "$src" .src).tad"
         done
         ;;
-    fuzz_archive)
+    fuzz_archive | fuzz_site)
         "$build/fuzz/fuzz_archive_seeds" "$corpus" || fail "fuzz_archive_seeds wrote no seeds"
         ;;
     fuzz_lint)

@@ -27,33 +27,6 @@ std::string shown_name(const tad::ArchiveObject& o) {
     return o.name.empty() ? std::string("(no name)") : tad::name_utf8(o.name);
 }
 
-std::string object_page(const tad::Archive& archive, const tad::ArchiveObject& o,
-                        tad::Charset charset, std::uint64_t& unmapped) {
-    Options options;
-    options.charset = charset;
-    options.title = shown_name(o);
-    options.own_name = tad::name_utf8(o.name);
-    options.has_date = true;
-    options.date = kBtronEpoch + o.mtime;
-    options.up = {"../index.html", tad::name_utf8(archive.name())};
-    options.link = [&archive, &o](std::size_t index, Link& out) {
-        if (index >= o.links.size()) return false;
-        const tad::ArchiveObject& to = archive.objects[o.links[index].target];
-        out.href = object_href(to, true);
-        out.name = tad::name_utf8(to.name);
-        return true;
-    };
-    std::vector<Bytes> records;
-    for (const tad::ArchiveRecord& r : o.records)
-        if (r.type == kTadRecord) records.push_back({r.bytes, r.size});
-    StringOutput out;
-    Writer w(out);
-    const dump::Result r = page(records, options, w);
-    w.flush();
-    unmapped += r.unmapped;
-    return out.bytes;
-}
-
 void cell(Markup& m, const std::string& text, const char* cls = nullptr) {
     m.open("td", cls != nullptr ? Attrs().add("class", cls) : Attrs());
     m.text(text);
@@ -116,6 +89,33 @@ std::string index_page(const tad::Archive& archive) {
     m.close_to(0);
     m.raw("\n");
     w.flush();
+    return out.bytes;
+}
+
+std::string object_page(const tad::Archive& archive, const tad::ArchiveObject& o,
+                        tad::Charset charset, std::uint64_t& unmapped) {
+    Options options;
+    options.charset = charset;
+    options.title = shown_name(o);
+    options.own_name = tad::name_utf8(o.name);
+    options.has_date = true;
+    options.date = kBtronEpoch + o.mtime;
+    options.up = {"../index.html", tad::name_utf8(archive.name())};
+    options.link = [&archive, &o](std::size_t index, Link& out) {
+        if (index >= o.links.size()) return false;
+        const tad::ArchiveObject& to = archive.objects[o.links[index].target];
+        out.href = object_href(to, true);
+        out.name = tad::name_utf8(to.name);
+        return true;
+    };
+    std::vector<Bytes> records;
+    for (const tad::ArchiveRecord& r : o.records)
+        if (r.type == kTadRecord) records.push_back({r.bytes, r.size});
+    StringOutput out;
+    Writer w(out);
+    const dump::Result r = page(records, options, w);
+    w.flush();
+    unmapped += r.unmapped;
     return out.bytes;
 }
 

@@ -23,7 +23,10 @@ bool write_site(const tad::Archive& archive, const char* dir, bool force, tad::C
 // The href of an object's page from the index or (from_object) from another object's page.
 std::string object_href(const tad::ArchiveObject& to, bool from_object);
 
-// The index page of the archive.
+// The index page of the archive, and the page of one of its objects (its TAD records, one after
+// the other); the codes of the page with no Unicode form are added to unmapped.
 std::string index_page(const tad::Archive& archive);
+std::string object_page(const tad::Archive& archive, const tad::ArchiveObject& object,
+                        tad::Charset charset, std::uint64_t& unmapped);
 
 } // namespace morvel::html
