@@ -42,6 +42,12 @@ const Element* with_attr(const std::vector<Element>& es, const std::string& name
         if (e.attr(name) == value) return &e;
     return nullptr;
 }
+// Not for a temporary list, whose elements would be gone.
+const Element* with_attr(std::vector<Element>&&, const std::string&, const std::string&) = delete;
+
+bool has_attr(const std::vector<Element>& es, const std::string& name, const std::string& value) {
+    return with_attr(es, name, value) != nullptr;
+}
 
 std::string unbase64(const std::string& s) {
     std::string out;
@@ -121,9 +127,9 @@ TEST(HtmlFigure, DrawsEveryElementKind) {
     const std::vector<Element> paths = tagged(h, "path");
     // Pie from the ray through (530,55) to the ray through (470,10), anticlockwise; the chord
     // over the upper half; the open quarter arc.
-    EXPECT_NE(with_attr(paths, "d", "M470 55L530 55A60 45 0 0 0 470 10Z"), nullptr);
-    EXPECT_NE(with_attr(paths, "d", "M130 155A60 45 0 0 0 10 155Z"), nullptr);
-    EXPECT_NE(with_attr(paths, "d", "M530 155A60 45 0 0 0 470 110"), nullptr);
+    EXPECT_TRUE(has_attr(paths, "d", "M470 55L530 55A60 45 0 0 0 470 10Z"));
+    EXPECT_TRUE(has_attr(paths, "d", "M130 155A60 45 0 0 0 10 155Z"));
+    EXPECT_TRUE(has_attr(paths, "d", "M530 155A60 45 0 0 0 470 110"));
     // Colour patterns of one colour are flat; the others are SVG patterns.
     const std::vector<Element> rects = tagged(h, "rect");
     const Element* first = with_attr(rects, "x", "10");
@@ -134,17 +140,18 @@ TEST(HtmlFigure, DrawsEveryElementKind) {
     const std::vector<Element> ellipses = tagged(h, "ellipse");
     EXPECT_EQ(ellipses[0].attr("fill").rfind("url(#p1-3)", 0), 0u);
     // Line types: dashed (6 3), dotted (2 2), and type 8 from its definition, by line width.
-    EXPECT_NE(with_attr(rects, "stroke-dasharray", "6 3"), nullptr);
-    EXPECT_NE(with_attr(paths, "stroke-dasharray", "2 2"), nullptr);
-    EXPECT_NE(with_attr(tagged(h, "polyline"), "stroke-dasharray", "20 8 4 8"), nullptr);
+    EXPECT_TRUE(has_attr(rects, "stroke-dasharray", "6 3"));
+    EXPECT_TRUE(has_attr(paths, "stroke-dasharray", "2 2"));
+    EXPECT_TRUE(has_attr(tagged(h, "polyline"), "stroke-dasharray", "20 8 4 8"));
     // Modifiers: arrows on the line, the transform on the elliptical arc.
-    const Element* line = with_attr(tagged(h, "polyline"), "points", "270,120 390,190 270,190 ");
+    const std::vector<Element> polylines = tagged(h, "polyline");
+    const Element* line = with_attr(polylines, "points", "270,120 390,190 270,190 ");
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->attr("marker-start"), line->attr("marker-end"));
-    EXPECT_NE(with_attr(tagged(h, "g"), "transform", "translate(20 0) rotate(-15)"), nullptr);
+    EXPECT_TRUE(has_attr(tagged(h, "g"), "transform", "translate(20 0) rotate(-15)"));
     // The frames: the figure at 0.8 px a unit, the nested one at half its size inside it.
-    EXPECT_NE(with_attr(tagged(h, "g"), "transform", "matrix(0.8 0 0 0.8 0 0)"), nullptr);
-    EXPECT_NE(with_attr(tagged(h, "g"), "transform", "matrix(0.4 0 0 0.4 432 8)"), nullptr);
+    EXPECT_TRUE(has_attr(tagged(h, "g"), "transform", "matrix(0.8 0 0 0.8 0 0)"));
+    EXPECT_TRUE(has_attr(tagged(h, "g"), "transform", "matrix(0.4 0 0 0.4 432 8)"));
     // The nested text is HTML over the figure, in px.
     const std::vector<Element> fo = tagged(h, "foreignobject");
     ASSERT_EQ(fo.size(), 1u);
