@@ -56,17 +56,17 @@ void View::image_in_text(Flow& f, const tad::Image& im) {
 
 void View::image_in_figure(const tad::Image& im) {
     Block& b = blocks_.back();
-    tad::Rect r = im.view;
-    if (empty(r)) {
-        // The pixel bounds, converted from the image's units to the figure's.
-        r.right = static_cast<std::int16_t>(r.left + im.width() * unit_px(im.h_unit, b.ux) / b.ux);
-        r.bottom = static_cast<std::int16_t>(r.top + im.height() * unit_px(im.v_unit, b.uy) / b.uy);
+    const tad::Rect& v = im.view;
+    double x = std::min(v.left, v.right), y = std::min(v.top, v.bottom);
+    double w = std::abs(v.right - v.left), h = std::abs(v.bottom - v.top);
+    if (empty(v)) {
+        // The pixel bounds, converted from the image's units to the figure's (in doubles: the
+        // result need not fit a coordinate).
+        w = std::abs(im.width()) * unit_px(im.h_unit, b.ux) / b.ux;
+        h = std::abs(im.height()) * unit_px(im.v_unit, b.uy) / b.uy;
     }
     Attrs a;
-    a.add("x", num(std::min(r.left, r.right)))
-        .add("y", num(std::min(r.top, r.bottom)))
-        .add("width", num(std::abs(r.right - r.left)))
-        .add("height", num(std::abs(r.bottom - r.top)));
+    a.add("x", num(x)).add("y", num(y)).add("width", num(w)).add("height", num(h));
     tad::ImagePixels pixels;
     const char* why = "";
     if (!pixels.open(im, &why)) {

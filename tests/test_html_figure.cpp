@@ -194,6 +194,37 @@ TEST(HtmlFigure, ImagesArePngOfTheirPixels) {
     EXPECT_EQ(decode(images[0].attr("href")).width, 16u);
 }
 
+// An image in a figure without a view takes its pixel bounds in its own units, whatever the
+// figure's: here 100 pixels of 1 dot a centimetre in a figure of 9600 dots an inch, far more
+// than a coordinate holds.
+TEST(HtmlFigure, ImageBoundsInAFigureOfOtherUnits) {
+    auto words = [](std::initializer_list<int> ws) {
+        std::string s;
+        for (const int w : ws) {
+            s += static_cast<char>(w & 0xFF);
+            s += static_cast<char>(w >> 8 & 0xFF);
+        }
+        return s;
+    };
+    std::string image =
+        words({0, 0, 0, 0, 0, 0, 100, 1, 1,      1,   0, 1, 0x0B05, 0x0506, 0x0005, 0,
+               0, 0, 0, 0, 0, 0, 0,   1, 0x1010, 200, 0, 0, 100,    1,      64,     0});
+    image += std::string(200, '\x1F');
+    const std::string tad = std::string("\xE3\xFF\x18\x00", 4) +
+                            words({0, 0, 100, 100, 0, 0, 100, 100, -9600, -9600, 0, 0}) +
+                            std::string("\xE5\xFF", 2) + words({static_cast<int>(image.size())}) +
+                            image + std::string("\xE4\xFF\x00\x00", 4);
+    StringOutput out;
+    Writer w(out);
+    html::page(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), {}, w);
+    w.flush();
+    EXPECT_EQ(markup_fault(out.bytes), "");
+    const std::vector<Element> images = tagged(out.bytes, "image");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].attr("width"), "377952.756");
+    EXPECT_EQ(images[0].attr("height"), "3779.528");
+}
+
 TEST(HtmlFigure, VirtualObjectsAreFramedBoxes) {
     // Without an archive there is nowhere to link to.
     const std::string alone = page_of_fixture("links.src");
