@@ -26,7 +26,7 @@ sandbox=()
 # The top of the page: the paper is 826 px wide with the window's margins.
 "$chromium" --headless --user-data-dir="$tmp/profile" --disable-gpu \
     --disable-background-networking --disable-component-update --disable-sync --no-first-run \
-    --disable-quic --hide-scrollbars --force-device-scale-factor=1 "${sandbox[@]}" \
+    --disable-quic --disable-dev-shm-usage --hide-scrollbars --force-device-scale-factor=1 "${sandbox[@]}" \
     --window-size=826,260 --screenshot="$PWD/docs/hello.png" "file://$tmp/hello.html" \
     >/dev/null 2>"$tmp/chromium.log" || {
     cat "$tmp/chromium.log" >&2

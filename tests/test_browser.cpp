@@ -53,7 +53,8 @@ bool under_ci() {
         GTEST_SKIP() << "Chromium not found (MORVEL_CHROMIUM or chromium on PATH)";                \
     }
 
-// One headless run on a fresh profile, stopped after two minutes.
+// One headless run on a fresh profile, stopped after two minutes; nothing fetched, nothing
+// kept, and /tmp rather than a container's small /dev/shm.
 CliResult browse(const TempDir& dir, const std::string& chromium,
                  const std::vector<std::string>& what) {
     static int runs = 0;
@@ -68,6 +69,7 @@ CliResult browse(const TempDir& dir, const std::string& chromium,
                                      "--disable-sync",
                                      "--no-first-run",
                                      "--disable-quic",
+                                     "--disable-dev-shm-usage",
                                      "--hide-scrollbars",
                                      "--force-device-scale-factor=1"};
     if (geteuid() == 0) args.push_back("--no-sandbox");
