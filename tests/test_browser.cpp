@@ -19,14 +19,11 @@
 #include <sstream>
 
 #include "tests/support/bpk.h"
-#include "tests/support/cli.h"
+#include "tests/support/commands.h"
 #include "tests/support/fixture.h"
 #include "tests/support/html_check.h"
 
 namespace {
-
-const std::string kMorvel = MORVEL_BIN;
-const std::string kTaddump = TADDUMP_BIN;
 
 std::string find_chromium() {
     if (const char* set = std::getenv("MORVEL_CHROMIUM"); set != nullptr && *set != '\0')

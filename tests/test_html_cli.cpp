@@ -3,17 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/bpk.h"
-#include "tests/support/cli.h"
+#include "tests/support/commands.h"
 #include "tests/support/html_check.h"
 
 namespace {
-
-const std::string kTaddump = TADDUMP_BIN;
-const std::string kMorvel = MORVEL_BIN;
-
-CliResult taddump(const TempDir& dir, const std::vector<std::string>& args) {
-    return run_in(dir, kTaddump, args, {.locale = "C.UTF-8"});
-}
 
 bool whole_page(const std::string& html) {
     return html.rfind("<!DOCTYPE html>\n", 0) == 0 && html.size() >= 8 &&
