@@ -1,6 +1,7 @@
 // morvel: assembles a TAD source file into a TAD byte stream.
 // This file holds the command line, the opening of both files and the run report.
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,8 +14,11 @@
 #include "src/run.h"
 #include "src/stream.h"
 #include "src/writer.h"
+#include "sys/cleanup.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
+#include "sys/safe_file.h"
+#include "sys/std_streams.h"
 
 using namespace morvel;
 
@@ -27,6 +31,7 @@ enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitSourceErrors = 2 };
 FdOutput stdout_fd(1);
 Writer con(stdout_fd);
 bool utf8_console = false;
+bool stdout_was_closed = false; // /dev/null stands in for it: the console text is lost
 
 // Everything on stderr follows what is already on stdout.
 void print_err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -77,7 +82,6 @@ struct RunFile {
     char open_path[kPathMax];
     char shown[kPathMax];
     int fd = -1;
-    bool regular = false; // only a regular file is removed after a failure, never a device
 };
 
 void set_shown(RunFile& f) {
@@ -92,22 +96,31 @@ std::int64_t file_size(int fd) {
 
 RunFile src;
 RunFile dst;
+// The output, written under a temporary name beside it and renamed onto it when complete.
+sys::SafeFile output;
 
 // A failure of the system, not of the source: the reason goes to stderr, the incomplete output
 // (when there is one) is removed, and the run ends without a report.
 int fail(const char* doing, const RunFile& f, int err) {
     print_err("morvel: cannot %s %s: %s\n", doing, f.shown, std::strerror(err > 0 ? err : EIO));
     if (src.fd >= 0) close(src.fd);
-    if (dst.fd >= 0) {
-        close(dst.fd);
-        if (dst.regular) unlink(dst.open_path);
-    }
+    output.abandon();
     return kExitFailure;
 }
 
-} // namespace
+// The console text that could not be written (a pipe closed by its reader, a full device, a
+// standard output closed at start-up) is a failure of the run, reported on stderr if that still
+// works; the output is complete all the same.
+int check_console(int status) {
+    con.flush();
+    int err = con.error();
+    if (err == 0 && stdout_was_closed && con.written() > 0) err = EBADF;
+    if (err == 0) return status;
+    print_err("morvel: cannot write standard output: %s\n", std::strerror(err > 0 ? err : EIO));
+    return kExitFailure;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // The locale only decides the encoding of the Japanese lines; nothing else depends on it.
     utf8_console = console_is_utf8();
 
@@ -158,33 +171,24 @@ int main(int argc, char** argv) {
         print_err("morvel: the output is the source file itself; give another output name\n");
         return kExitFailure;
     }
-    dst.fd = open(dst.open_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (dst.fd < 0) {
+    if (!output.open(dst.open_path)) {
         open_failed(dst.shown, kOutputOpenFailed);
         return kExitFailure;
     }
-    struct stat opened;
-    dst.regular = fstat(dst.fd, &opened) == 0 && S_ISREG(opened.st_mode);
 
     dsp_logo();
     print_hr();
     FdInput in(src.fd);
-    FdOutput out(dst.fd);
+    FdOutput out(output.fd());
     RunResult r = assemble(in, out, con);
 
     if (r.read_error != 0) return fail("read", src, r.read_error);
     if (r.write_error != 0) return fail("write", dst, r.write_error);
     std::int64_t file_max1 = file_size(src.fd);
-    std::int64_t file_max2 = file_size(dst.fd);
+    std::int64_t file_max2 = file_size(output.fd());
     close(src.fd);
     src.fd = -1;
-    int closed = close(dst.fd);
-    dst.fd = -1;
-    if (closed != 0) {
-        int err = errno;
-        if (dst.regular) unlink(dst.open_path);
-        return fail("write", dst, err);
-    }
+    if (!output.commit()) return fail("write", dst, errno);
 
     if (r.err_cnt != 0) print_hr();
     put_format(con, " src: %20s ,size=%8lld bytes\n", src.shown, static_cast<long long>(file_max1));
@@ -194,6 +198,25 @@ int main(int argc, char** argv) {
     } else {
         put_format(con, " assemble success ! \n");
     }
-    con.flush();
     return r.err_cnt != 0 ? kExitSourceErrors : kExitSuccess;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // First, before anything opens a file that could become descriptor 0, 1 or 2.
+    sys::StdStreams streams = sys::open_std_streams();
+    if (!streams.ok) {
+        std::fprintf(stderr, "morvel: cannot open /dev/null for a closed standard stream: %s\n",
+                     std::strerror(streams.error));
+        return kExitFailure;
+    }
+    stdout_was_closed = streams.closed[1];
+    // A stopping signal removes the temporary output; a file-size limit becomes a write error
+    // (EFBIG), and a console pipe closed by its reader a console error (EPIPE), so that the run
+    // takes its own failure path instead of being killed halfway.
+    sys::install_cleanup_handlers();
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    return check_console(run(argc, argv));
 }

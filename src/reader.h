@@ -58,6 +58,11 @@ class Reader {
     // errno-style code when the input ended because a read failed, else 0.
     int error() const { return error_; }
 
+    // Input bytes consumed so far, carriage returns included: before a read_line call, the
+    // offset in the input where that line starts; after it, where the line ended. (At a Ctrl-Z
+    // the rest of the buffered input counts as consumed.)
+    std::uint64_t offset() const { return base_ + pos_; }
+
   private:
     static constexpr std::size_t kSize = 64 * 1024;
     static constexpr std::size_t kBlocks = kSize / 64;

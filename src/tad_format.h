@@ -33,6 +33,9 @@ constexpr std::uint16_t kSegmentThreshold = 0xFF80;
 constexpr std::uint16_t segment_word(std::uint8_t id) {
     return static_cast<std::uint16_t>(kTronEscape << 8 | id);
 }
+constexpr bool opens_segment(std::uint16_t w) {
+    return w >= kSegmentThreshold;
+}
 
 // The length follows the identifier: a 16-bit length (short header), or the escape kLongLength
 // followed by a 32-bit length (long header). The escape itself is never a short length, so a

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "sys/file_ops.h"
+
 namespace morvel {
 
 long FdInput::read(unsigned char* p, std::size_t n) {
@@ -17,7 +19,7 @@ long FdInput::read(unsigned char* p, std::size_t n) {
 
 bool FdOutput::write(const unsigned char* p, std::size_t n) {
     while (n > 0) {
-        ssize_t put = ::write(fd_, p, n);
+        ssize_t put = sys::file_ops.write(fd_, p, n);
         if (put < 0) {
             if (errno == EINTR) continue;
             error_ = errno;

@@ -1,15 +1,13 @@
 // A morvel source that assembles back to the bytes of any TAD stream: presets as SET lines,
-// segments with their header rows and their body as a number block, character codes as text
-// blocks, and whatever makes no well-formed item as raw words.
+// segments with their header rows and their body as a number block, character codes and
+// language specifiers as text blocks, and whatever makes no well-formed item (or is read in
+// pieces, so that its end is not known when it starts) as raw words. Written as it is read.
 #include <cstring>
 
-#include "src/revf.h"
 #include "src/segsym.h"
 #include "src/sjis.h"
 #include "src/sptable.h"
 #include "src/tcode.h"
-#include "src/types.h"
-#include "tad/stream.h"
 #include "tad/views.h"
 
 namespace morvel::dump {
@@ -26,70 +24,18 @@ void header_row(Writer& out, const char* keyword, const char* value) {
     put_format(out, "%-33s%s\n", keyword, value);
 }
 
-// Words as a number block; an odd last byte as a BYTE row, in a segment of its own when the
-// words stand outside one (a BEGIN SEGMENT without header rows writes nothing itself).
-void words(Writer& out, const unsigned char* p, std::size_t n, bool in_segment) {
-    const std::size_t count = n / 2;
-    if (count > 0) {
-        put_format(out, "BEGIN ARRAY\n");
-        for (std::size_t i = 0; i < count; i++) {
-            put_format(out, "0x%04X%s", load_le16(p + 2 * i),
-                       (i + 1) % kWordsPerLine == 0 || i + 1 == count ? "\n" : " ");
-        }
-        put_format(out, "END ARRAY\n");
-    }
-    if (n % 2 != 0) {
-        if (!in_segment) put_format(out, "BEGIN SEGMENT\n");
-        put_format(out, "        BYTE      last byte      0x%02X\n", p[n - 1]);
-        if (!in_segment) put_format(out, "END SEGMENT\n");
-    }
+void byte_row(Writer& out, unsigned char b, bool in_segment) {
+    if (!in_segment) put_format(out, "BEGIN SEGMENT\n"); // writes nothing itself
+    put_format(out, "        BYTE      last byte      0x%02X\n", b);
+    if (!in_segment) put_format(out, "END SEGMENT\n");
 }
 
 // Whether the header rows ID: and LEN: reproduce the header: a standard header for lengths up
 // to 65534, a large one from 65535 to 2^31 - 1.
-bool header_rows_fit(const tad::Item& item) {
-    if (item.truncated) return false;
-    return item.large ? item.length >= tad_format::kLongLength && item.length <= 0x7FFFFFFF
-                      : item.length < tad_format::kLongLength;
-}
-
-void segment(Writer& out, const tad::Item& item) {
-    const char* symbol = seg_symbol_name(static_cast<SCODE>(item.id & 0xFF));
-    if (const char* preset = preset_of(item.bytes, item.size)) {
-        put_format(out, "// %08zx  preset %s\nSET %s\n", item.offset, preset, preset);
-        return;
-    }
-    if (!header_rows_fit(item)) {
-        put_format(out, "// %08zx  segment 0x%04X%s%s: %s, written as raw words\n", item.offset,
-                   item.id, symbol != nullptr ? " " : "", symbol != nullptr ? symbol : "",
-                   item.truncated ? "cut short by the end of the file"
-                                  : "a header that LEN: cannot give");
-        words(out, item.bytes, item.size, false);
-        return;
-    }
-    put_format(out, "// %08zx  segment 0x%04X, %u bytes\n", item.offset, item.id, item.length);
-    put_format(out, "BEGIN SEGMENT\n");
-    char value[16];
-    if (symbol != nullptr) {
-        header_row(out, "ID:", symbol);
-    } else {
-        std::snprintf(value, sizeof value, "0x%02X", item.id & 0xFF);
-        header_row(out, "ID:", value);
-    }
-    std::snprintf(value, sizeof value, "%u", item.length);
-    header_row(out, "LEN:", value);
-    const unsigned char* body = item.body();
-    std::size_t n = item.body_size();
-    if (tad::has_fusen(item.id) && n >= 2) {
-        std::snprintf(value, sizeof value, "0x%02X", body[1]);
-        header_row(out, "SUBID:", value);
-        std::snprintf(value, sizeof value, "0x%02X", body[0]);
-        header_row(out, "ATTR:", value);
-        body += 2;
-        n -= 2;
-    }
-    words(out, body, n, true);
-    put_format(out, "END SEGMENT\n");
+bool header_rows_fit(const tad::Segment& seg) {
+    if (seg.truncated) return false;
+    return seg.large ? seg.length >= tad_format::kLongLength && seg.length <= 0x7FFFFFFF
+                     : seg.length < tad_format::kLongLength;
 }
 
 // One code as a text block item: a Shift_JIS character, a mnemonic, a reference, or a
@@ -106,56 +52,190 @@ std::size_t text_item(std::uint16_t code, char* out) {
     return static_cast<std::size_t>(std::snprintf(out, 16, "0x%04X ", code));
 }
 
-void codes(Writer& out, const tad::Item& item) {
-    put_format(out, "// %08zx  text, %zu codes\nBEGIN TCODE\n", item.offset, item.words());
-    char line[kTextLine + 16];
-    std::size_t len = 0;
-    for (std::size_t i = 0; i < item.words(); i++) {
-        len += text_item(load_le16(item.bytes + 2 * i), line + len);
-        if (len >= kTextLine) {
-            out.put(line, len);
-            out.put("\n", 1);
-            len = 0;
+class SourceView final : public tad::Document {
+  public:
+    explicit SourceView(Writer& out) : out_(out) {}
+
+    void characters(const tad::Chars& ch) override {
+        if (ch.depth > 0) return;
+        open_text(ch.offset);
+        for (std::size_t i = 0; i < ch.count; i++) code(ch.codes[i]);
+    }
+
+    void language(const tad::Language& l) override {
+        if (l.depth > 0) return;
+        open_text(l.offset);
+        for (std::uint64_t i = 0; i < l.prefix; i++) code(0xFEFE);
+        if (l.complete) code(l.last);
+    }
+
+    void segment_begin(const tad::Segment& seg) override;
+
+    void raw(const tad::Segment& seg, const tad::Raw& r) override {
+        if (seg.depth > 0 || r.reason != tad::RawReason::too_large) return;
+        words(r.bytes, r.size);
+    }
+
+    void segment_end(const tad::Segment& seg) override {
+        if (seg.depth > 0 || !pieces_) return;
+        end_array();
+        pieces_ = false;
+    }
+
+    void odd_byte(std::uint64_t offset, int depth, unsigned char byte) override {
+        if (depth > 0) return;
+        close_text();
+        put_format(out_, "// %08llx  odd last byte\n", static_cast<unsigned long long>(offset));
+        byte_row(out_, byte, false);
+    }
+
+    void finish() { close_text(); }
+
+    bool stopped() const override { return out_.failed(); }
+
+  private:
+    void whole_segment(const tad::Segment& seg);
+    void raw_segment(const tad::Segment& seg, const char* why);
+
+    void open_text(std::uint64_t offset) {
+        if (text_) return;
+        put_format(out_, "// %08llx  text\nBEGIN TCODE\n", static_cast<unsigned long long>(offset));
+        text_ = true;
+    }
+    void code(std::uint16_t c) {
+        len_ += text_item(c, line_ + len_);
+        if (len_ >= kTextLine) flush_line();
+    }
+    void flush_line() {
+        if (len_ == 0) return;
+        out_.put(line_, len_);
+        out_.put("\n", 1);
+        len_ = 0;
+    }
+    void close_text() {
+        if (!text_) return;
+        flush_line();
+        put_format(out_, "END TCODE\n");
+        text_ = false;
+    }
+
+    // Words of a number block, eight to a line, across calls; an odd last byte waits for
+    // end_array.
+    void words(const unsigned char* p, std::size_t n) {
+        if (!array_) {
+            put_format(out_, "BEGIN ARRAY\n");
+            array_ = true;
+        }
+        for (std::size_t i = 0; i + 1 < n; i += 2) {
+            if (column_ == kWordsPerLine) {
+                out_.put("\n", 1);
+                column_ = 0;
+            }
+            put_format(out_, column_ == 0 ? "0x%04X" : " 0x%04X", load_le16(p + i));
+            column_++;
+        }
+        if (n % 2 != 0) {
+            odd_ = true;
+            last_ = p[n - 1];
         }
     }
-    if (len > 0) {
-        out.put(line, len);
-        out.put("\n", 1);
+    void end_array(bool in_segment = false) {
+        if (array_) {
+            if (column_ > 0) out_.put("\n", 1);
+            put_format(out_, "END ARRAY\n");
+        }
+        if (odd_) byte_row(out_, last_, in_segment);
+        array_ = odd_ = false;
+        column_ = 0;
     }
-    put_format(out, "END TCODE\n");
+
+    Writer& out_;
+    bool text_ = false;
+    char line_[kTextLine + 16];
+    std::size_t len_ = 0;
+    bool array_ = false, odd_ = false, pieces_ = false;
+    int column_ = 0;
+    unsigned char last_ = 0;
+};
+
+void SourceView::segment_begin(const tad::Segment& seg) {
+    if (seg.depth > 0) return;
+    close_text();
+    const auto at = static_cast<unsigned long long>(seg.offset);
+    if (seg.preset != nullptr) {
+        put_format(out_, "// %08llx  preset %s\nSET %s\n", at, seg.preset, seg.preset);
+    } else if (seg.header_cut) {
+        raw_segment(seg, "cut short in its header");
+        end_array();
+    } else if (!seg.whole) {
+        raw_segment(seg, "read in pieces");
+        pieces_ = true;
+    } else if (!header_rows_fit(seg)) {
+        raw_segment(seg, seg.truncated ? "cut short by the end of the file"
+                                       : "a header that LEN: cannot give");
+        words(seg.body, static_cast<std::size_t>(seg.present));
+        end_array();
+    } else {
+        whole_segment(seg);
+    }
+}
+
+// The header as raw words; the body follows in the same number block.
+void SourceView::raw_segment(const tad::Segment& seg, const char* why) {
+    put_format(out_, "// %08llx  segment 0x%04X%s%s: %s, written as raw words\n",
+               static_cast<unsigned long long>(seg.offset), seg.id,
+               seg.symbol != nullptr ? " " : "", seg.symbol != nullptr ? seg.symbol : "", why);
+    words(seg.header, seg.header_size);
+}
+
+void SourceView::whole_segment(const tad::Segment& seg) {
+    put_format(out_, "// %08llx  segment 0x%04X, %u bytes\nBEGIN SEGMENT\n",
+               static_cast<unsigned long long>(seg.offset), seg.id, seg.length);
+    char value[16];
+    if (seg.symbol != nullptr) {
+        header_row(out_, "ID:", seg.symbol);
+    } else {
+        std::snprintf(value, sizeof value, "0x%02X", seg.id & 0xFF);
+        header_row(out_, "ID:", value);
+    }
+    std::snprintf(value, sizeof value, "%u", seg.length);
+    header_row(out_, "LEN:", value);
+    const unsigned char* body = seg.body;
+    auto n = static_cast<std::size_t>(seg.present);
+    if (seg.fusen) {
+        std::snprintf(value, sizeof value, "0x%02X", seg.subid);
+        header_row(out_, "SUBID:", value);
+        std::snprintf(value, sizeof value, "0x%02X", seg.attr);
+        header_row(out_, "ATTR:", value);
+        body += tad_format::kFusenSize;
+        n -= tad_format::kFusenSize;
+    }
+    if (n > 0) words(body, n);
+    end_array(true);
+    put_format(out_, "END SEGMENT\n");
 }
 
 } // namespace
 
-void source(const unsigned char* data, std::size_t size, const char* name, Writer& out) {
-    // The name goes into a comment line: no line end may break it and it must stay well short of
+Result source(Input& in, const char* name, Writer& out, const tad::WalkOptions& walk) {
+    // The name goes into comment lines: no line end may break it and it must stay well short of
     // the 119 characters after which the rest of a line would be read as a line of its own.
     char shown[48];
     std::size_t n = 0;
     for (; name[n] != '\0' && n + 1 < sizeof shown; n++)
         shown[n] = static_cast<unsigned char>(name[n]) < 0x20 ? '?' : name[n];
     shown[n] = '\0';
-    put_format(out, "// %s: %zu bytes of TAD, as a morvel source (written by taddump)\n", shown,
-               size);
+    put_format(out, "// %s: TAD as a morvel source (written by taddump)\n", shown);
     put_format(out, "//      1-8     9-18      19-33          34-\n");
     put_format(out, "BEGIN TAD\n");
-    tad::Stream stream(data, size);
-    tad::Item item;
-    while (stream.next(item)) {
-        switch (item.kind) {
-        case tad::Kind::segment:
-            segment(out, item);
-            break;
-        case tad::Kind::codes:
-            codes(out, item);
-            break;
-        case tad::Kind::odd_byte:
-            put_format(out, "// %08zx  odd last byte\n", item.offset);
-            words(out, item.bytes, 1, false);
-            break;
-        }
-    }
+    SourceView view(out);
+    Result r;
+    r.walk = tad::walk(in, view, walk);
+    view.finish();
     put_format(out, "END TAD\n");
+    put_format(out, "// %s: %llu bytes of TAD\n", shown,
+               static_cast<unsigned long long>(r.walk.size));
+    return r;
 }
 
 } // namespace morvel::dump

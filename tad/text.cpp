@@ -1,31 +1,61 @@
-// The plain text of a TAD stream, in UTF-8.
-#include "src/sptable.h"
-#include "src/tcode.h"
-#include "tad/stream.h"
+// The plain text of a TAD stream, in UTF-8: no code is dropped.
 #include "tad/views.h"
 
 namespace morvel::dump {
 
-void text(const unsigned char* data, std::size_t size, Writer& out) {
-    tad::Stream stream(data, size);
-    tad::Item item;
-    char ch[4];
-    while (stream.next(item)) {
-        if (item.kind != tad::Kind::codes) continue;
-        for (std::size_t i = 0; i < item.words(); i++) {
-            const std::uint16_t code = tad_format::load_le16(item.bytes + 2 * i);
-            if (int n = utf8_of_jis(code, ch); n > 0) {
-                out.put(ch, static_cast<std::size_t>(n));
-            } else if (int latin = latin1_of_code(code); latin >= 0) {
-                put_latin1_utf8(latin, out);
-            } else if (code == mnemonic_code("PAR") || code == mnemonic_code("PAG") ||
-                       code == mnemonic_code("LIN")) {
-                out.put("\n", 1);
-            } else if (code == mnemonic_code("TAB")) {
-                out.put("\t", 1);
+namespace {
+
+const char kGeta[] = "\xE3\x80\x93"; // 〓 U+3013, for a code with no Unicode form
+
+class TextView final : public tad::Document {
+  public:
+    TextView(Writer& out, const Options& options) : out_(out), map_(options.charset) {}
+
+    void characters(const tad::Chars& ch) override {
+        if (ch.depth > 0) return; // overlay bodies are page decoration, not the text
+        char u[8];
+        for (std::size_t i = 0; i < ch.count; i++) {
+            const std::uint16_t code = ch.codes[i];
+            switch (tad::control_of(code)) {
+            case tad::Control::tab:
+                out_.put("\t", 1);
+                continue;
+            case tad::Control::paragraph:
+            case tad::Control::column:
+            case tad::Control::page:
+            case tad::Control::line:
+                out_.put("\n", 1);
+                continue;
+            case tad::Control::none:
+                break;
+            }
+            if (const int n = map_.utf8(ch.plane, code, u); n > 0) {
+                out_.put(u, static_cast<std::size_t>(n));
+            } else {
+                out_.put(kGeta, sizeof kGeta - 1);
+                unmapped_++;
             }
         }
     }
+
+    std::uint64_t unmapped() const { return unmapped_; }
+
+    bool stopped() const override { return out_.failed(); }
+
+  private:
+    Writer& out_;
+    tad::CodeMap map_;
+    std::uint64_t unmapped_ = 0;
+};
+
+} // namespace
+
+Result text(Input& in, const Options& options, Writer& out, const tad::WalkOptions& walk) {
+    TextView view(out, options);
+    Result r;
+    r.walk = tad::walk(in, view, walk);
+    r.unmapped = view.unmapped();
+    return r;
 }
 
 } // namespace morvel::dump

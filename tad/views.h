@@ -1,33 +1,48 @@
-// taddump's three views of a TAD stream: a listing, the plain text, and a morvel source that
-// assembles back to the same bytes. Each writes to a Writer; none fails on any input.
+// taddump's three views of a TAD stream, each a Document of the walker (tad/walker.h): a
+// listing, the plain text, and a morvel source that assembles back to the same bytes. Each reads
+// its input in pieces, writes to a Writer as it reads, and fails on no input.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "src/stream.h"
 #include "src/writer.h"
+#include "tad/charset.h"
+#include "tad/walker.h"
 
 namespace morvel::dump {
 
-// What makes data no well-formed TAD stream, one line each ("offset 0x...: ..."), written to
-// out; returns how many there are.
+struct Options {
+    bool utf8 = true; // the listing's characters in UTF-8, else in Shift_JIS
+    tad::Charset charset = tad::Charset::jis;
+};
+
+struct Result {
+    tad::WalkResult walk;
+    std::uint64_t unmapped = 0; // codes the text view showed as 〓 (U+3013)
+};
+
+// The listing: one line per item with its offset, segments with their decoded fields, unknown or
+// malformed bodies in hex, nested items indented under their parent.
+Result list(Input& in, const Options& options, Writer& out, const tad::WalkOptions& walk = {});
+
+// The text in UTF-8: TAB a tab; NL, NC, FF and CR line ends; every other code its character or
+// 〓, counted in Result::unmapped. Overlay bodies (headers and footers), ruby readings and
+// variables are not part of it. Runs as well on a record in memory (MemoryInput).
+Result text(Input& in, const Options& options, Writer& out, const tad::WalkOptions& walk = {});
+
+// A morvel source (Shift_JIS) that assembles to exactly the bytes read; name goes into its first
+// comment line.
+Result source(Input& in, const char* name, Writer& out, const tad::WalkOptions& walk = {});
+
+// The problems of a walk, one line each, to out; returns how many.
+int problems(const tad::WalkResult& walk, Writer& out);
+
+// The same on bytes in memory, for the tests and the fuzzers.
 int check(const unsigned char* data, std::size_t size, Writer& out);
-
-// The listing: one line per item with its offset, segments decoded where their body is a
-// common one, character codes as text in UTF-8 (utf8) or Shift_JIS.
 void list(const unsigned char* data, std::size_t size, bool utf8, Writer& out);
-
-// Only the text, in UTF-8: PAR, LIN and PAG as line ends, TAB as a tab.
 void text(const unsigned char* data, std::size_t size, Writer& out);
-
-// A morvel source (Shift_JIS) that assembles to exactly data.
 void source(const unsigned char* data, std::size_t size, const char* name, Writer& out);
-
-// Shared by the views.
-// A Latin-1 character in UTF-8.
-void put_latin1_utf8(int latin, Writer& out);
-// The character of a JIS X 0208 code in UTF-8 (at most 3 bytes and a NUL) and its length, 0
-// when the code has no character.
-int utf8_of_jis(std::uint16_t code, char* out);
 
 } // namespace morvel::dump

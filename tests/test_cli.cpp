@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include "tests/support/cli.h"
+#include "tests/support/commands.h"
 
 namespace {
-
-const std::string kMorvel = MORVEL_BIN;
 
 const std::string kUsage = "  Morvel ver.1.45\n"
                            " *----------------------------------------------------\n"

@@ -1,18 +1,13 @@
 // The sample sources assemble to the bytes worked out by hand from their rows.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "tests/support/expect.h"
+#include "tests/support/fixture.h"
 #include "tests/support/harness.h"
 
 namespace {
 std::string example(const std::string& name) {
-    std::ifstream in(std::string(MORVEL_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return repo_file("examples/" + name);
 }
 } // namespace
 

@@ -88,14 +88,18 @@ TEST(ReadLine, TextModeAndLengthLimit) {
 }
 
 TEST(ReadLine, ChunkBoundariesChangeNothing) {
+    // Lines of 0 to 199 characters, some with CR LF: each comes out without its CR, in pieces of
+    // 119 characters, however the input is handed out.
     std::string text;
+    std::vector<std::string> expected;
     for (int i = 0; i < 5000; i++) {
-        text += std::string(static_cast<std::size_t>(i % 200), static_cast<char>('a' + i % 26));
-        text += i % 7 == 0 ? "\r\n" : "\n";
+        const std::string line(static_cast<std::size_t>(i % 200), static_cast<char>('a' + i % 26));
+        text += line + (i % 7 == 0 ? "\r\n" : "\n");
+        const std::string full = line + "\n";
+        for (std::size_t p = 0; p < full.size(); p += kLineMax)
+            expected.push_back(full.substr(p, kLineMax));
     }
-    MemoryInput whole(text);
-    auto expected = read_lines(whole);
-    for (std::size_t chunk : {1, 2, 3, 119, 120, 4096}) {
+    for (std::size_t chunk : {1, 2, 3, 119, 120, 4096, 1 << 20}) {
         ChunkedInput in(text, chunk);
         EXPECT_EQ(read_lines(in), expected) << "chunk " << chunk;
     }

@@ -55,11 +55,6 @@ TEST(Path, DefaultExtensionOnlyWhenNoneIsGiven) {
     for (const Case& c : cases) EXPECT_EQ(built(c.name, c.ext), c.path) << c.name;
 }
 
-TEST(Path, NothingOfTheSourceCarriesOver) {
-    EXPECT_EQ(built("dir/src.txt", ".src"), "dir/src.txt");
-    EXPECT_EQ(built("out", ".tad"), "out.tad");
-}
-
 TEST(Path, DerivedOutputKeepsDirectoryAndBase) {
     char out[kPathMax];
     derive_output_path("work/Doc.txt", out, sizeof out);

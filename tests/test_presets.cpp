@@ -7,12 +7,9 @@
 #include "tests/support/harness.h"
 
 TEST(Preset, EveryTemplate) {
-    const std::size_t sizes[] = {10, 10, 10, 28, 4, 18, 14, 40, 28, 40, 8, 8};
-    std::size_t i = 0;
     for (const ExpectedPreset& p : presets()) {
         Assembled r = assemble_text(std::string("SET ") + p.name + "\n");
         EXPECT_EQ(to_hex(r.out), to_hex(p.bytes)) << p.name;
-        EXPECT_EQ(r.out.size(), sizes[i++]) << p.name;
         EXPECT_EQ(r.console, "") << p.name;
     }
 }

@@ -1,26 +1,9 @@
 // Segment headers, fusen words, identifier symbols and the length check at END SEGMENT.
 #include <gtest/gtest.h>
 
-#include "tests/support/harness.h"
+#include "tests/support/run_cases.h"
 
 namespace {
-
-struct Case {
-    const char* what;
-    std::string source;
-    std::string bytes; // hex
-    std::string console;
-    std::int64_t errors;
-};
-
-void run_cases(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
-        Assembled r = assemble_text(c.source);
-        EXPECT_EQ(to_hex(r.out), to_hex(hex_bytes(c.bytes))) << c.what;
-        EXPECT_EQ(r.console, c.console) << c.what;
-        EXPECT_EQ(r.err_cnt, c.errors) << c.what;
-    }
-}
 
 const std::string kBegin = "BEGIN SEGMENT\n";
 const std::string kEnd = "END SEGMENT\n";

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 
 #include "src/sptable.h"
 #include "tests/support/harness.h"
@@ -84,9 +85,12 @@ TEST(CharacterReference, EveryNamedFormAgainstIconv) {
         EXPECT_EQ(tc, expected_code(c)) << name;
         EXPECT_EQ(hit, 1) << name;
     }
-    int named_rows = 0;
-    for (const SP_TABLE& row : spt) named_rows += row.mnemonic[0] != '\0';
-    EXPECT_EQ(named_rows, static_cast<int>(std::size(kNamed)));
+    // And the table names nothing beyond them.
+    std::set<std::string> expected, named;
+    for (auto [c, name] : kNamed) expected.insert(std::string("&") + name + ";");
+    for (const SP_TABLE& row : spt)
+        if (row.mnemonic[0] != '\0') named.insert(row.mnemonic);
+    EXPECT_EQ(named, expected);
 }
 
 TEST(CharacterReference, Lookups) {

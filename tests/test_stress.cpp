@@ -5,11 +5,11 @@
 #include <random>
 
 #include "tests/support/cli.h"
+#include "tests/support/commands.h"
 #include "tests/support/console_parse.h"
 
 namespace {
 
-const std::string kMorvel = MORVEL_BIN;
 const std::string kHr = " *-------------------------------------------------------------\n";
 
 // The messages between the banner's rule and the rule before the report.
@@ -34,10 +34,11 @@ TEST(Stress, TwoHundredThousandLines) {
         text += line == 40000 || line == 100000 || line == 200000 ? "END TAD\n" : "7\n";
     CliResult r = assemble_file(dir, text);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(messages_of(r.out),
-              "err 40000:not start tad?err 100000:not start tad?err 200000:not start tad?");
+    // Line numbers past 99999 take more than five digits.
+    const std::string messages =
+        "err 40000:not start tad?err 100000:not start tad?err 200000:not start tad?";
     EXPECT_EQ(r.out, report("s.src", static_cast<long long>(text.size()), "o.tad", 2 * 199996,
-                            messages_of(r.out), 3));
+                            messages, 3));
     EXPECT_EQ(dir.read("o.tad").size(), 2u * 199996);
 }
 

@@ -2,14 +2,13 @@
 // listing and the text view show what the stream holds.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "src/stream.h"
 #include "src/writer.h"
 #include "tad/views.h"
 #include "tests/support/expect.h"
+#include "tests/support/fixture.h"
 #include "tests/support/harness.h"
 
 using namespace morvel;
@@ -28,6 +27,17 @@ std::string view(const std::string& tad, View v) {
 std::string source_of(const std::string& tad) {
     return view(tad, [](auto* d, std::size_t n, Writer& w) { dump::source(d, n, "test.tad", w); });
 }
+// The source view with bodies over `limit` bytes read in pieces.
+std::string source_in_pieces(const std::string& tad, std::size_t limit) {
+    StringOutput out;
+    Writer w(out);
+    MemoryInput in(tad);
+    tad::WalkOptions walk;
+    walk.body_limit = limit;
+    dump::source(in, "test.tad", w, walk);
+    w.flush();
+    return out.bytes;
+}
 std::string listing_of(const std::string& tad) {
     return view(tad, [](auto* d, std::size_t n, Writer& w) { dump::list(d, n, true, w); });
 }
@@ -40,20 +50,19 @@ int problems_of(const std::string& tad) {
     return dump::check(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), w);
 }
 
-// The source view of tad assembles, without a message, to tad itself.
+// The source view of tad assembles, without a message, to tad itself: with every body whole,
+// and with bodies over 8 bytes read in pieces.
 void expect_round_trip(const std::string& tad, const std::string& what) {
-    const std::string source = source_of(tad);
-    Assembled back = assemble_text(source);
-    EXPECT_EQ(back.console, "") << what << "\n" << source;
-    ASSERT_EQ(back.out.size(), tad.size()) << what << "\n" << source;
-    EXPECT_EQ(to_hex(back.out), to_hex(tad)) << what;
+    for (const std::string& source : {source_of(tad), source_in_pieces(tad, 8)}) {
+        Assembled back = assemble_text(source);
+        EXPECT_EQ(back.console, "") << what << "\n" << source;
+        ASSERT_EQ(back.out.size(), tad.size()) << what << "\n" << source;
+        EXPECT_EQ(to_hex(back.out), to_hex(tad)) << what;
+    }
 }
 
 std::string example_tad(const std::string& name) {
-    std::ifstream in(std::string(MORVEL_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return assemble_text(ss.str()).out;
+    return assemble_text(repo_file("examples/" + name)).out;
 }
 
 std::string seg_header(unsigned id, unsigned length) {
@@ -74,7 +83,7 @@ TEST(TadDump, ExamplesRoundTrip) {
 TEST(TadDump, AwkwardStreamsRoundTrip) {
     std::string every_code;
     for (unsigned c = 0; c < 0x10000; c++)
-        if (c < 0xFF80 || c == 0xFFFF) every_code += le16(c);
+        if (c < 0xFF80) every_code += le16(c);
     const std::string big_body(70000, '\x5a');
     struct Case {
         const char* what;
@@ -99,6 +108,16 @@ TEST(TadDump, AwkwardStreamsRoundTrip) {
         {"codes around segments",
          le16(0x2422) + seg_header(0xFFE2, 0) + le16(0xFE21) + le16(0x000A) + "\x07"},
         {"a preset inside a larger stream", preset("TT_TAB") + le16(0x3021) + preset("HAN")},
+        {"an overlay with a nested stream", le16(0xFFA0) + le16(14) + std::string("\x00\x03", 2) +
+                                                segment(0xA1, {}, 1, 1) + le16(0x215D) +
+                                                segment(0xAD, {200}, 0, 0).substr(0, 6)},
+        {"language specifiers", le16(0xFE29) + le16(0x9121) + le16(0xFEFE) + le16(0x0021) +
+                                    le16(0xFEFE) + le16(0xFEFE) + le16(0x2422) + le16(0xFEFE)},
+        {"a segment 0xFFFF", seg_header(0xFFFF, 4) + "abcd" + le16(0xFFFF)},
+        {"an odd large body, then more", std::string("\xE5\xFF\xFF\xFF\x71\x11\x01\x00", 8) +
+                                             std::string(70001, '\x03') + le16(0x2422) + "\x09"},
+        {"a large body cut short",
+         std::string("\xE5\xFF\xFF\xFF\x00\x00\x02\x00", 8) + std::string(70001, '\x03')},
     };
     for (const Case& c : cases) expect_round_trip(c.tad, c.what);
 }
@@ -137,10 +156,16 @@ TEST(TadDump, ListingOfHello) {
     const std::string listing = listing_of(example_tad("hello.src"));
     for (const char* line : {
              "00000000  segment 0xFFE0 TS_INFO, 6 bytes, standard header  = SET TS_INFO\n",
-             "          view {0,0,0,0}  draw {0,0,0,0}  units -120 -120  language 0x0021\n",
+             "          information: word 0 0x0000, word 1 0x0002, version 0x0121 (words 0 and 1: "
+             "meaning not settled)\n",
+             "          text block: view {0,0,0,0}, draw {0,0,0,0}, units -120 -120 (120 dpi), "
+             "language 0x0021, background pattern 0\n",
+             "          paper (attr 0x00, subid 0x00): single pages, binding left, length 1403, "
+             "width 992, top 94, bottom 94, gutter 94, fore-edge 47 (coordinate units)\n",
              "          tab stops (11): 72 144 216 288 360 432 504 576 648 720 792\n",
-             "          kinsoku, not at line end: ‘“（〔［｛〈《「『【\n",
-             "          body 00000000  00 00 02 00 21 01\n",
+             "          kinsoku, not at line end (attr 0x11, subid 0x09): multiple, method push to "
+             "the next line\n"
+             "          characters: ‘“（〔［｛〈《「『【\n",
              "000000bc  text, 85 codes\n",
              "          000000bc  "
              "[JAP]　こんにちは。これはＴＲＯＮのＴＡＤ文書です。[PAR][TAB]日本語の文章\n",
@@ -152,20 +177,27 @@ TEST(TadDump, ListingOfHello) {
 
 TEST(TadDump, ListingOfOddities) {
     const std::string listing = listing_of(seg_header(0xFFE1, 10) + "abc");
-    EXPECT_NE(listing.find(
-                  "00000000  segment 0xFFE1 TS_TEXT, 10 bytes, standard header, only 3 present\n"),
-              std::string::npos)
+    EXPECT_NE(
+        listing.find("00000000  segment 0xFFE1 TS_TEXT, 10 bytes, standard header, only 3 present\n"
+                     "          text block: cut short: declares 10 bytes, 3 present (3 bytes)\n"
+                     "          body 00000000  61 62 63\n"),
+        std::string::npos)
         << listing;
     EXPECT_EQ(listing_of("\x22\x24\x07"), "offset    item\n00000000  text, 1 code\n"
                                           "          00000000  あ\n00000002  odd byte 0x07\n");
     EXPECT_EQ(listing_of(le16(0xA26D) + le16(0x000D) + le16(0xFE21) + le16(0x1234)),
-              "offset    item\n00000000  text, 4 codes\n          00000000  ©[LIN][lang "
-              "0xFE21][0x1234]\n");
+              "offset    item\n"
+              "00000000  text, 2 codes\n"
+              "          00000000  ©[LIN]\n"
+              "00000004  language specifier 0xFE21: plane 1 (0xFE21)\n"
+              "00000006  text, 1 code\n"
+              "          00000006  [0x1234]\n");
 }
 
+// The JAP control code (0x0021) has no Unicode form: it becomes 〓 like any such code.
 TEST(TadDump, TextOfHello) {
     EXPECT_EQ(text_of(example_tad("hello.src")),
-              "　こんにちは。これはＴＲＯＮのＴＡＤ文書です。\n"
+              "〓　こんにちは。これはＴＲＯＮのＴＡＤ文書です。\n"
               "\t日本語の文章は、漢字・ひらがな・カタカナで書きます。\n"
               "「吾輩は猫である。名前はまだ無い。」\n"
               "©２０２６　モーヴェルé\n");

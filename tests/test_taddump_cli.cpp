@@ -3,16 +3,31 @@
 
 #include <sys/stat.h>
 
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "tests/support/bpk.h"
 #include "tests/support/cli.h"
+#include "tests/support/commands.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
-const std::string kTaddump = TADDUMP_BIN;
-const std::string kMorvel = MORVEL_BIN;
-
-CliResult taddump(const TempDir& dir, const std::vector<std::string>& args,
-                  const char* locale = "C.UTF-8") {
-    return run_in(dir, kTaddump, args, {.locale = locale});
+// The lines of the sections of a manual page of the repository, by section name.
+std::map<std::string, std::string> man_sections(const std::string& relative) {
+    std::istringstream in(repo_file(relative));
+    std::map<std::string, std::string> sections;
+    std::string line, name;
+    while (std::getline(in, line)) {
+        if (line.rfind(".SH ", 0) == 0) {
+            name = line.substr(4);
+        } else {
+            sections[name] += line + "\n";
+        }
+    }
+    return sections;
 }
 
 } // namespace
@@ -29,7 +44,8 @@ TEST(TaddumpCli, ModesOnAnAssembledFile) {
               "offset    item\n"
               "00000000  text, 4 codes\n"
               "          00000000  [TAB]©あ[PAR]\n"
-              "00000008  segment 0xFFE2 TS_TEXTEND, 0 bytes, standard header  = SET TS_TEXTEND\n");
+              "00000008  segment 0xFFE2 TS_TEXTEND, 0 bytes, standard header  = SET TS_TEXTEND\n"
+              "          end of text block\n");
 
     r = taddump(dir, {"--text", "a.tad"});
     EXPECT_EQ(r.out, "\t©あ\n");
@@ -94,4 +110,159 @@ TEST(TaddumpCli, UnreadableFileAndUsage) {
     EXPECT_EQ(r.out, "taddump (morvel ver.1.45)\n");
     r = taddump(dir, {"--bogus", "x"});
     EXPECT_EQ(r.status, 1);
+}
+
+// --help names every option of the manual page, standard input and every exit status, and
+// every option it names is accepted.
+TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
+    TempDir dir;
+    dir.write("a.tad", std::string("\xE2\xFF\x00\x00", 4));
+    dir.write("b.bpk", bpk_file(bpk_image(BpkArchive{}), BpkMethod::stored));
+    const std::string help = taddump(dir, {"--help"}).out;
+    auto sections = man_sections("docs/taddump.1");
+    ASSERT_FALSE(sections["OPTIONS"].empty());
+
+    std::set<std::string> options;
+    const std::regex option(R"(\\-(\\-)?[a-z]+)");
+    for (const char* section : {"SYNOPSIS", "OPTIONS"}) {
+        const std::string& text = sections[section];
+        for (std::sregex_iterator i(text.begin(), text.end(), option), end; i != end; ++i) {
+            options.insert(std::regex_replace(i->str(), std::regex(R"(\\)"), ""));
+        }
+    }
+    EXPECT_GE(options.size(), 6u);
+    const std::map<std::string, std::string> values = {{"--charset", "--charset=jis"}};
+    for (const std::string& o : options) {
+        EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ ,\\[|])" + o + "([ ,\\]|=]|$)")))
+            << o << " is not in --help";
+        // --unpack takes a folder, and a file that holds an archive.
+        const auto value = values.find(o);
+        const std::vector<std::string> args =
+            o == "--unpack"
+                ? std::vector<std::string>{o, "out", "b.bpk"}
+                : std::vector<std::string>{value != values.end() ? value->second : o, "a.tad"};
+        EXPECT_EQ(taddump(dir, args).status, 0) << o;
+    }
+    EXPECT_NE(help.find(" - "), std::string::npos) << "standard input is not in --help";
+
+    const std::string& statuses = sections["EXIT STATUS"];
+    const std::regex status(R"(\.B ([0-9]+))");
+    int found = 0;
+    for (std::sregex_iterator i(statuses.begin(), statuses.end(), status), end; i != end; ++i) {
+        EXPECT_NE(help.find(" " + (*i)[1].str() + " "), std::string::npos)
+            << "exit status " << (*i)[1] << " is not in --help";
+        found++;
+    }
+    EXPECT_EQ(found, 3);
+}
+
+// --text says on standard error how many codes had no Unicode form; --charset chooses plane 1.
+TEST(TaddumpCli, CharsetAndTheUnmappedCount) {
+    TempDir dir;
+    // あ, NEC row 13 (①), an unassigned code, a B zone code below JIS X 0212, い.
+    dir.write("t.tad", std::string("\x22\x24\x21\x2D\x2F\x22\x21\x91\x24\x24", 10));
+    struct Case {
+        std::vector<std::string> args;
+        std::string out, err;
+    } cases[] = {
+        {{"--text", "t.tad"},
+         "あ〓〓〓い",
+         "taddump: t.tad: 3 codes with no Unicode form, shown as 〓 (U+3013)\n"},
+        {{"--text", "--charset=cp932", "t.tad"},
+         "あ①〓〓い",
+         "taddump: t.tad: 2 codes with no Unicode form, shown as 〓 (U+3013)\n"},
+        {{"--charset", "cp932", "--text", "t.tad"},
+         "あ①〓〓い",
+         "taddump: t.tad: 2 codes with no Unicode form, shown as 〓 (U+3013)\n"},
+        {{"--charset=jis", "t.tad"},
+         "offset    item\n00000000  text, 5 codes\n          00000000  "
+         "あ[0x2D21][0x222F][0x9121]い\n",
+         ""},
+        {{"--charset=cp932", "t.tad"},
+         "offset    item\n00000000  text, 5 codes\n          00000000  あ①[0x222F][0x9121]い\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = taddump(dir, c.args);
+        EXPECT_EQ(r.status, 0) << c.args[0];
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+    }
+    CliResult r = taddump(dir, {"--text", "t.tad"}, "C");
+    EXPECT_EQ(r.err, "taddump: t.tad: 3 codes with no Unicode form, shown as U+3013\n");
+    r = taddump(dir, {"--charset=latin1", "t.tad"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "taddump: unknown character set 'latin1' (jis or cp932)");
+    EXPECT_EQ(taddump(dir, {"t.tad", "--charset"}).status, 1);
+}
+
+// A stream of several megabytes with a body over the 4 MiB held at once, read from a pipe:
+// listed in pieces, and its source assembles back to the same bytes.
+TEST(TaddumpCli, LargeStreamsFromAPipe) {
+    TempDir dir;
+    std::string tad = std::string("\xE5\xFF\xFF\xFF", 4) + std::string("\x01\x00\x50\x00", 4);
+    for (std::uint32_t i = 0; i < 0x500001; i++) tad += static_cast<char>(i * 31 >> 3);
+    for (int i = 0; i < 300000; i++) tad += "\x22\x24";
+    dir.write("big.tad", tad);
+    CliResult r = run_in(dir, "/bin/sh", {"-c", "cat big.tad | " + kTaddump + " -"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("00000000  segment 0xFFE5 TS_IMAGE, 5242881 bytes, large header\n"
+                         "          raw: listed in pieces: 5242881 bytes, over the 4194304 bytes "
+                         "decoded at once\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("00508009  text (continued), 16384 codes\n"), std::string::npos);
+    r = run_in(dir, "/bin/sh", {"-c", "cat big.tad | " + kTaddump + " --source - > back.src"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(run_in(dir, kMorvel, {"back.src", "back.tad"}).status, 0);
+    EXPECT_TRUE(dir.read("back.tad") == tad);
+}
+
+// The first bytes of a TS_DFUSEN body that carries a packed archive: its application id at
+// body offset 24, then filler.
+std::string carrier_prefix() {
+    std::string body(100, 'a');
+    body.replace(24, 6, std::string("\x00\x80\x03\xC0\x00\x80", 6));
+    return body;
+}
+
+TEST(TaddumpCli, AnArchiveCarrierOver256MiBIsRefused) {
+    TempDir dir;
+    dir.write("x.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x00\x20", 8) + carrier_prefix());
+    for (const char* mode : {"--list", "--text", "--unpack=out"}) {
+        const CliResult r = taddump(dir, {mode, "x.tad"});
+        EXPECT_EQ(r.status, 1) << mode;
+        EXPECT_EQ(r.err,
+                  "taddump: x.tad: offset 0x00000000: packed archive of 536870912 bytes is larger "
+                  "than the 256 MiB an archive may take; not opened\n")
+            << mode;
+    }
+    EXPECT_FALSE(dir.exists("out"));
+    // The source view needs no archive: it writes the bytes as they come, and the segment is
+    // only cut short.
+    CliResult r = taddump(dir, {"--source", "x.tad"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.find("larger than"), std::string::npos) << r.err;
+    // A TS_DFUSEN as large that carries no archive is listed in pieces, not refused.
+    dir.write("y.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x00\x20", 8) + std::string(100, 'a'));
+    r = taddump(dir, {"--list", "y.tad"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.find("larger than"), std::string::npos) << r.err;
+}
+
+// Holding a carrier of 200 MiB under a 150 MB address-space limit: a message, not an abort.
+TEST(TaddumpCli, OutOfMemoryIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    TempDir dir;
+    dir.write("x.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x80\x0C", 8) + carrier_prefix());
+    const CliResult r =
+        run_in(dir, "/bin/sh", {"-c", "ulimit -v 150000; exec " + kTaddump + " x.tad"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "taddump: x.tad: out of memory\n");
 }

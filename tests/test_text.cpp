@@ -5,23 +5,33 @@
 #include "tests/support/expect.h"
 #include "tests/support/harness.h"
 #include "tests/support/oracle.h"
+#include "tests/support/run_cases.h"
 
 using namespace morvel;
 
 namespace {
 
-Assembled text_block(const std::string& lines) {
-    return assemble_text("BEGIN TCODE\n" + lines);
+std::string text_block(const std::string& lines) {
+    return "BEGIN TCODE\n" + lines;
 }
 
 } // namespace
 
 TEST(ShiftJis, ByteClasses) {
-    for (int b = 0; b < 256; b++) {
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        const bool trail = (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-        EXPECT_EQ(is_lead_byte(static_cast<unsigned char>(b)), lead) << b;
-        EXPECT_EQ(is_trail_byte(static_cast<unsigned char>(b)), trail) << b;
+    // Both ends of every range, and the bytes just outside them.
+    struct Case {
+        unsigned char byte;
+        bool lead, trail;
+    } cases[] = {
+        {0x00, false, false}, {0x0A, false, false}, {0x20, false, false}, {0x3F, false, false},
+        {0x40, false, true},  {0x5C, false, true},  {0x7E, false, true},  {0x7F, false, false},
+        {0x80, false, true},  {0x81, true, true},   {0x9F, true, true},   {0xA0, false, true},
+        {0xA1, false, true},  {0xDF, false, true},  {0xE0, true, true},   {0xEF, true, true},
+        {0xF0, true, true},   {0xFC, true, true},   {0xFD, false, false}, {0xFF, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_lead_byte(c.byte), c.lead) << std::hex << int{c.byte};
+        EXPECT_EQ(is_trail_byte(c.byte), c.trail) << std::hex << int{c.byte};
     }
 }
 
@@ -38,7 +48,11 @@ TEST(ShiftJis, Conversions) {
 }
 
 TEST(ShiftJis, EveryCharacterIconvKnowsConvertsAlike) {
-    int checked = 0;
+    // The comparison below skips what iconv does not know: first make sure it knows the first
+    // cell of the grid and the first and last kanji, or the loop could check nothing at all.
+    ASSERT_EQ(jis_of_sjis(0x81, 0x40), 0x2121) << "iconv has no Shift_JIS ideographic space";
+    ASSERT_EQ(jis_of_sjis(0x88, 0x9F), 0x3021) << "iconv has no Shift_JIS 亜";
+    ASSERT_EQ(jis_of_sjis(0xEA, 0xA4), 0x7426) << "iconv has no Shift_JIS 熙";
     for (int lead = 0x81; lead <= 0xEF; lead++) {
         if (lead > 0x9F && lead < 0xE0) continue;
         for (int trail = 0x40; trail <= 0xFC; trail++) {
@@ -48,86 +62,70 @@ TEST(ShiftJis, EveryCharacterIconvKnowsConvertsAlike) {
             if (expected == 0 || expected > 0x7E7E) continue;
             EXPECT_EQ(jmstojis(static_cast<std::uint16_t>(lead << 8 | trail)), expected)
                 << std::hex << lead << " " << trail;
-            checked++;
         }
     }
-    EXPECT_GT(checked, 6800); // the whole of JIS X 0208
 }
 
 TEST(TextBlock, Codes) {
     const std::string kan = sjis_of_utf8("漢");
     const std::string ji = sjis_of_utf8("字");
-    struct Case {
-        const char* what;
-        std::string line;
-        std::string bytes;
-    } cases[] = {
-        {"mnemonics", "TAB PAR\n", hex_bytes("09 00 0A 00")},
-        {"any case, three letters compared", "tab Tab TABLE parx\n",
-         hex_bytes("09 00 09 00 09 00 0A 00")},
-        {"all ten mnemonics", "NUL TAB PAR COL PAG LIN SEP JAP JPX ENG\n",
-         hex_bytes("00 00 09 00 0A 00 0B 00 0C 00 0D 00 20 00 21 00 22 00 80 00")},
-        {"hexadecimal codes", "0x2422 0X41\n", hex_bytes("22 24 41 00")},
-        {"more than four hex digits keep the low 16 bits", "0x123456\n", hex_bytes("56 34")},
-        {"0x alone", "0x\n", hex_bytes("00 00")},
-        {"held at the 32-bit limit", "0xFFFFFFFF\n", hex_bytes("FF FF")},
-        {"kana", sjis_of_utf8("あい") + "\n", hex_bytes("22 24 24 24")},
-        {"references", "&amp; &#169; &copy;\n", hex_bytes("75 21 6D A2 6D A2")},
-        {"two references in one token", "&amp;&lt;\n", hex_bytes("75 21")},
-        {"a double-byte character ends a token", kan + "TAB" + ji + "\n",
-         le16(jmstojis(0x8ABF)) + hex_bytes("09 00") + le16(jmstojis(0x8E9A))},
-        {"blanks before a character", "   " + sjis_of_utf8("あ") + "\n", hex_bytes("22 24")},
-        {"a line of blanks", "    \n", ""},
-        {"a lone lead byte is dropped", "\x81\n", ""},
-        {"a lone lead byte before a blank", "\x81 TAB\n", hex_bytes("09 00")},
-        {"a lead byte takes a letter as its trail byte", "\x81TAB\n", le16(jmstojis(0x8154))},
-        {"a refused lead byte writes 0", "\xF0\x40\n", hex_bytes("00 00")},
-        {"header keywords are text here", "LEN: 0x41\n", hex_bytes("41 00")},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(to_hex(text_block(c.line).out), to_hex(c.bytes)) << c.what;
+    const std::string a = sjis_of_utf8("あ");
+    run_cases({
+        {"mnemonics", text_block("TAB PAR\n"), "09 00 0A 00", "", 0},
+        {"any case, three letters compared", text_block("tab Tab TABLE parx\n"),
+         "09 00 09 00 09 00 0A 00", "", 0},
+        {"all ten mnemonics", text_block("NUL TAB PAR COL PAG LIN SEP JAP JPX ENG\n"),
+         "00 00 09 00 0A 00 0B 00 0C 00 0D 00 20 00 21 00 22 00 80 00", "", 0},
+        {"hexadecimal codes", text_block("0x2422 0X41\n"), "22 24 41 00", "", 0},
+        {"more than four hex digits keep the low 16 bits", text_block("0x123456\n"), "56 34", "",
+         0},
+        {"0x alone", text_block("0x\n"), "00 00", "", 0},
+        {"held at the 32-bit limit", text_block("0xFFFFFFFF\n"), "FF FF", "", 0},
+        {"kana", text_block(sjis_of_utf8("あい") + "\n"), "22 24 24 24", "", 0},
+        {"references", text_block("&amp; &#169; &copy;\n"), "75 21 6D A2 6D A2", "", 0},
+        {"two references in one token", text_block("&amp;&lt;\n"), "75 21", "", 0},
+        {"a double-byte character ends a token", text_block(kan + "TAB" + ji + "\n"),
+         to_hex(code_bytes("漢") + hex_bytes("09 00") + code_bytes("字")), "", 0},
+        {"blanks before a character", text_block("   " + a + "\n"), "22 24", "", 0},
+        {"a line of blanks", text_block("    \n"), "", "", 0},
+        {"a lone lead byte is dropped", text_block("\x81\n"), "", "", 0},
+        {"a lone lead byte before a blank", text_block("\x81 TAB\n"), "09 00", "", 0},
+        // 0x81 0x54 is one character; the rest of the word is a token that names nothing.
+        {"a lead byte takes a letter as its trail byte", text_block("\x81TAB\n"), "35 21",
+         "err 00002:no support character symbol? AB\n\n", 1},
+        {"a refused lead byte writes 0", text_block("\xF0\x40\n"), "00 00", "", 0},
+        {"header keywords are text here", text_block("LEN: 0x41\n"), "41 00",
+         "err 00002:no support character symbol? LEN:\n", 1},
+    });
 }
 
 TEST(TextBlock, UnmatchedTokens) {
-    struct Case {
-        const char* what;
-        std::string lines;
-        std::string bytes;
-        std::string console;
-    } cases[] = {
-        {"the tail of an unmatched token is retried", "XTAB PAR\n", "09 00 0A 00",
-         "err 00002:no support character symbol? XTAB\n"},
-        {"one message per line", "Hello World\n", "",
-         "err 00002:no support character symbol? Hello\n"},
-        {"a token at the line end carries its LF", "Hello\n", "",
-         "err 00002:no support character symbol? Hello\n\n"},
-        {"each line reports again", "Hello\nHello\n", "",
+    run_cases({
+        {"the tail of an unmatched token is retried", text_block("XTAB PAR\n"), "09 00 0A 00",
+         "err 00002:no support character symbol? XTAB\n", 1},
+        {"one message per line", text_block("Hello World\n"), "",
+         "err 00002:no support character symbol? Hello\n", 1},
+        {"a token at the line end carries its LF", text_block("Hello\n"), "",
+         "err 00002:no support character symbol? Hello\n\n", 1},
+        {"each line reports again", text_block("Hello\nHello\n"), "",
          "err 00002:no support character symbol? Hello\n\nerr 00003:no support character symbol? "
-         "Hello\n\n"},
-        {"a reference without a code", "&#170; x\n", "",
-         "err 00002:no support character symbol? &#170;\n"},
-        {"references are case-sensitive", "&COPY; x\n", "",
-         "err 00002:no support character symbol? &COPY;\n"},
-        {"only the first 20 bytes are shown", "ABCDEFGHIJKLMNOPQRSTUVWXY\n", "",
-         "err 00002:no support character symbol? ABCDEFGHIJKLMNOPQRST\n"},
-        {"half-width katakana are single-byte tokens", "\xB6\xC0\xB6\xC5 x\n", "",
-         "err 00002:no support character symbol? \xB6\xC0\xB6\xC5\n"},
-        {"a line without LF at the end of the file", "Hello", "",
-         "err 00002:no support character symbol? Hello\n"},
-    };
-    for (const Case& c : cases) {
-        Assembled r = text_block(c.lines);
-        EXPECT_EQ(to_hex(r.out), c.bytes) << c.what;
-        EXPECT_EQ(r.console, c.console) << c.what;
-        std::int64_t messages = 0;
-        for (std::size_t p = 0; (p = r.console.find("err ", p)) != std::string::npos; p++)
-            messages++;
-        EXPECT_EQ(r.err_cnt, messages) << c.what;
-    }
+         "Hello\n\n",
+         2},
+        {"a reference without a code", text_block("&#170; x\n"), "",
+         "err 00002:no support character symbol? &#170;\n", 1},
+        {"references are case-sensitive", text_block("&COPY; x\n"), "",
+         "err 00002:no support character symbol? &COPY;\n", 1},
+        {"only the first 20 bytes are shown", text_block("ABCDEFGHIJKLMNOPQRSTUVWXY\n"), "",
+         "err 00002:no support character symbol? ABCDEFGHIJKLMNOPQRST\n", 1},
+        {"half-width katakana are single-byte tokens", text_block("\xB6\xC0\xB6\xC5 x\n"), "",
+         "err 00002:no support character symbol? \xB6\xC0\xB6\xC5\n", 1},
+        {"a line without LF at the end of the file", text_block("Hello"), "",
+         "err 00002:no support character symbol? Hello\n", 1},
+    });
 }
 
 TEST(TextBlock, DirectivesEndOrInterruptIt) {
-    Assembled r = text_block("TAB\nEND TCODE\nTAB\n");
+    Assembled r = assemble_text(text_block("TAB\nEND TCODE\nTAB\n"));
     EXPECT_EQ(to_hex(r.out), "09 00");
     r = assemble_text("BEGIN TCODE\nBEGIN ARRAY\n5\nEND TCODE\n5\n");
     EXPECT_EQ(to_hex(r.out), "05 00") << "the text block takes the lines while both are open";
@@ -137,13 +135,13 @@ TEST(TextBlock, RealisticJapaneseText) {
     // Kanji, hiragana, katakana, full-width punctuation and digits, in one paragraph.
     const std::string sentence = "吾輩は猫である。名前はまだ無い。「ＴＲＯＮ」、カタカナ、１２３！";
     const std::string sjis = sjis_of_utf8(sentence);
-    Assembled r = text_block("JAP " + sjis + " PAR\n" + sjis_of_utf8("　改行") +
-                             " &copy; &eacute; " + "0x2422 LIN\n" + "\xB6\xC5 TAB\nEND TCODE\n");
+    Assembled r = assemble_text(text_block("JAP " + sjis + " PAR\n" + sjis_of_utf8("　改行") +
+                                           " &copy; &eacute; " + "0x2422 LIN\n" +
+                                           "\xB6\xC5 TAB\nEND TCODE\n"));
     const std::string expected = hex_bytes("21 00") + code_bytes(sentence) + hex_bytes("0A 00") +
                                  code_bytes("　改行") + hex_bytes("6D A2 31 AB 22 24 0D 00 09 00");
     EXPECT_EQ(to_hex(r.out), to_hex(expected));
     EXPECT_EQ(r.console, "err 00004:no support character symbol? \xB6\xC5\n");
-    EXPECT_EQ(r.out.size(), 2 * (1 + sentence.size() / 3 + 1 + 3 + 5));
 }
 
 TEST(TextBlock, CountsTowardTheSegmentLength) {

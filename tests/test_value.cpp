@@ -5,6 +5,7 @@
 
 #include "src/number.h"
 #include "tests/support/harness.h"
+#include "tests/support/run_cases.h"
 
 namespace {
 
@@ -92,26 +93,17 @@ TEST(ValueType, WidthsAndTruncation) {
 
 TEST(ValueType, UnknownTypeNames) {
     const std::string unknown = "err 00002:not found type?\n";
-    struct Case {
-        const char* what;
-        std::string line;
-    } cases[] = {
-        {"lower case", row("byte", "", "5")},
+    const std::string seg = "BEGIN SEGMENT\n";
+    run_cases({
+        {"lower case", seg + row("byte", "", "5"), "", unknown, 1},
         {"a name running into position 17",
-         std::string(8, ' ') + "BYTE    xx" + std::string(15, ' ') + "5\n"},
-        {"cut short by the line end", std::string(8, ' ') + "BYTE\n"},
-        {"shifted by a leading tab", "\tBYTE     x              5\n"},
-        {"a directive one position too far right", " END SEGMENT\n"},
-    };
-    for (const Case& c : cases) {
-        Assembled r = assemble_text("BEGIN SEGMENT\n" + c.line);
-        EXPECT_EQ(r.out, "") << c.what;
-        EXPECT_EQ(r.console, unknown) << c.what;
-        EXPECT_EQ(r.err_cnt, 1) << c.what;
-    }
-    Assembled r = assemble_text("BEGIN SEGMENT\n" + row("BYTE", "", "5") + row("WORD", "", "6"));
-    EXPECT_EQ(to_hex(r.out), "05");
-    EXPECT_EQ(r.err_cnt, 1);
+         seg + std::string(8, ' ') + "BYTE    xx" + std::string(15, ' ') + "5\n", "", unknown, 1},
+        {"cut short by the line end", seg + std::string(8, ' ') + "BYTE\n", "", unknown, 1},
+        {"shifted by a leading tab", seg + "\tBYTE     x              5\n", "", unknown, 1},
+        {"a directive one position too far right", seg + " END SEGMENT\n", "", unknown, 1},
+        {"only the known row writes", seg + row("BYTE", "", "5") + row("WORD", "", "6"), "05",
+         "err 00003:not found type?\n", 1},
+    });
 }
 
 TEST(ValueType, RowsOutsideASegmentAreIgnored) {
@@ -124,8 +116,9 @@ TEST(ValueType, ColumnsPast80ChangeNothing) {
     std::string line = row("DBYTE", "w", "7");
     line.pop_back();
     line += std::string(80 - line.size(), ' ') + "0x1234 junk\n";
-    EXPECT_EQ(to_hex(one_row("DBYTE", "", "7").out),
-              to_hex(assemble_text("BEGIN SEGMENT\n" + line).out));
+    Assembled r = assemble_text("BEGIN SEGMENT\n" + line);
+    EXPECT_EQ(to_hex(r.out), "07 00");
+    EXPECT_EQ(r.console, "");
 }
 
 TEST(DrawingMode, Names) {

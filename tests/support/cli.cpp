@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/fixture.h"
 
 TempDir::TempDir() {
     char templ[] = "/tmp/morvel-test-XXXXXX";
@@ -27,10 +28,7 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 }
 
 std::string TempDir::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return read_file(file(name));
 }
 
 bool TempDir::exists(const std::string& name) const {
@@ -58,7 +56,6 @@ CliResult run_in(const TempDir& dir, const std::string& program,
         dup2(fileno(err), 2);
         setenv("LC_ALL", options.locale, 1);
         if (options.file_size_limit > 0) {
-            signal(SIGXFSZ, SIG_IGN);
             rlimit lim{static_cast<rlim_t>(options.file_size_limit),
                        static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &lim);

@@ -12,7 +12,7 @@ struct CliResult {
 
 struct CliOptions {
     const char* locale = "C";
-    long file_size_limit = 0; // bytes, 0 for none; SIGXFSZ is ignored so writes fail instead
+    long file_size_limit = 0; // bytes, 0 for none; SIGXFSZ keeps its default action
 };
 
 // A fresh temporary directory, removed with everything in it at the end of the test.

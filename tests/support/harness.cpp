@@ -5,6 +5,7 @@
 #include "src/run.h"
 #include "src/stream.h"
 #include "src/writer.h"
+#include "tad/views.h"
 
 Assembled assemble_text(const std::string& source) {
     morvel::MemoryInput in(source);
@@ -14,6 +15,15 @@ Assembled assemble_text(const std::string& source) {
     morvel::RunResult r = morvel::assemble(in, out, console);
     console.flush();
     return {out.bytes, console_out.bytes, r.err_cnt};
+}
+
+std::string source_view(const std::string& tad) {
+    morvel::StringOutput source;
+    morvel::Writer w(source);
+    morvel::dump::source(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), "test.tad",
+                         w);
+    w.flush();
+    return source.bytes;
 }
 
 std::string hex_bytes(const std::string& hex) {

@@ -1,4 +1,4 @@
-// Assembling sources in memory, and writing bytes as hex, for the tests.
+// Assembling sources in memory, taddump's source view of bytes, and bytes as hex, for the tests.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@ struct Assembled {
 };
 
 Assembled assemble_text(const std::string& source);
+// The morvel source that taddump's source view makes of TAD bytes.
+std::string source_view(const std::string& tad);
 
 // "E1 FF 1A 00" -> the four bytes; blanks are ignored.
 std::string hex_bytes(const std::string& hex);

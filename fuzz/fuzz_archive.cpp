@@ -1,0 +1,95 @@
+// libFuzzer target for the packed-archive reader: a TS_DFUSEN body of arbitrary bytes is read
+// in memory, and when it reads, every view of it is made and checked against the archive:
+// records within the stream, links to existing objects, folder names that stay in their folder,
+// an index that parses back. A stored stream is also tried with its CRC made right, so that
+// the contents get past the check.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "src/stream.h"
+#include "src/writer.h"
+#include "tad/archive.h"
+#include "tad/archive_unpack.h"
+#include "tad/crc16.h"
+
+namespace {
+
+constexpr std::uint32_t kLimit = 4u << 20; // smaller than the command's, for speed
+constexpr std::size_t kGlobalHeader = 66;
+constexpr std::size_t kData = kGlobalHeader + 30;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+void check_folder(const std::string& folder) {
+    if (folder.empty() || folder == "." || folder == "..") fail("a folder name . or ..");
+    for (unsigned char c : folder)
+        if (c == '/' || c < 0x20 || c == 0x7F) fail("a folder name with / or a control character");
+}
+
+void check_archive(const morvel::tad::Archive& a) {
+    const unsigned char* begin = a.stream.data();
+    const unsigned char* end = begin + a.stream.size();
+    if (a.objects.size() != a.header.nfiles) fail("objects and nfiles differ");
+    if (a.stream.size() != a.header.orig_size) fail("stream and orig_size differ");
+    for (const auto& o : a.objects) {
+        check_folder(morvel::tad::object_folder(o));
+        if (o.records.size() != o.nrec) fail("records and nrec differ");
+        for (const auto& r : o.records) {
+            if (r.size > a.stream.size() || r.bytes < begin || r.bytes > end - r.size)
+                fail("a record outside the stream");
+        }
+        for (const auto& link : o.links)
+            if (link.target >= a.objects.size()) fail("a link to no object");
+    }
+    morvel::StringOutput sink;
+    {
+        morvel::Writer w(sink);
+        morvel::tad::list_archive(a, true, w);
+        morvel::tad::list_archive(a, false, w);
+        morvel::tad::text_archive(a, false, w);
+        morvel::tad::check_archive_records(a, w);
+        w.flush();
+    }
+    const auto index = nlohmann::json::parse(morvel::tad::archive_index(a), nullptr, false);
+    if (index.is_discarded() || index["objects"].size() != a.objects.size())
+        fail("the index does not parse back to the objects");
+}
+
+void read_one(const std::uint8_t* data, std::size_t size) {
+    morvel::tad::Archive a;
+    std::string error;
+    if (!morvel::tad::read_archive(data, size, a, error, kLimit)) {
+        if (error.empty()) fail("a failure without a message");
+        if (!a.objects.empty()) fail("objects left after a failure");
+        return;
+    }
+    if (!error.empty()) fail("a message without a failure");
+    check_archive(a);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    read_one(data, size);
+    if (size < kData || data[kGlobalHeader + 8] != 0 || data[kGlobalHeader + 9] != 0) return 0;
+    // A stored stream: make its CRC right and read again.
+    std::vector<std::uint8_t> copy(data, data + size);
+    const std::size_t stored = std::min<std::size_t>(
+        size - kData, copy[kGlobalHeader + 22] | copy[kGlobalHeader + 23] << 8 |
+                          static_cast<std::size_t>(copy[kGlobalHeader + 24]) << 16 |
+                          static_cast<std::size_t>(copy[kGlobalHeader + 25]) << 24);
+    const std::uint16_t crc = morvel::tad::crc16_arc(copy.data() + kData, stored);
+    copy[kGlobalHeader + 4] = static_cast<std::uint8_t>(crc);
+    copy[kGlobalHeader + 5] = static_cast<std::uint8_t>(crc >> 8);
+    read_one(copy.data(), copy.size());
+    return 0;
+}

@@ -1,0 +1,106 @@
+// libFuzzer target: morvel-lint over arbitrary bytes, as the command reads a file: no crash, every
+// finding well formed (a line and column of the input, a severity, a rule, a message of one
+// line), the listing accounts for every byte morvel writes, and --fix is idempotent.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lint/engine.h"
+#include "lint/fix.h"
+#include "src/run.h"
+#include "src/stream.h"
+#include "src/writer.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+// Checks each finding against the lines of the input.
+class Check final : public morvel::lint::Sink {
+  public:
+    explicit Check(const std::string& input) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= input.size(); i++) {
+            if (i == input.size() || input[i] == '\n') {
+                lengths_.push_back(i - start);
+                start = i + 1;
+            }
+        }
+    }
+    void finding(const morvel::lint::Finding& f) override {
+        if (f.at.line < 1 || f.at.line > static_cast<std::int64_t>(lengths_.size()))
+            fail("finding on a line the input does not have");
+        const auto len =
+            static_cast<std::int64_t>(lengths_[static_cast<std::size_t>(f.at.line - 1)]);
+        if (f.at.col < 1 || f.at.col > len + 1) fail("finding on a column its line does not have");
+        if (f.message.empty()) fail("empty message");
+        for (char c : f.message) {
+            if (c == '\n' || c == '\r' || c == '\0') fail("message of more than one line");
+        }
+        if (f.severity != morvel::lint::Severity::note &&
+            f.severity != morvel::lint::Severity::warning &&
+            f.severity != morvel::lint::Severity::error)
+            fail("severity");
+        if (static_cast<int>(f.rule) >= morvel::lint::kRuleCount) fail("rule");
+        count++;
+    }
+    std::int64_t count = 0;
+
+  private:
+    std::vector<std::size_t> lengths_;
+};
+
+// The bytes the rows of a listing show.
+std::string listed(const std::string& listing) {
+    std::string bytes;
+    std::size_t start = 0;
+    while (start < listing.size()) {
+        std::size_t end = listing.find('\n', start);
+        if (end == std::string::npos) fail("listing row without its line end");
+        const std::string row = listing.substr(start, end - start);
+        start = end + 1;
+        if (row.size() < 18) fail("listing row too short");
+        for (std::size_t i = 18; i + 1 < row.size() && i < 18 + 47; i += 3) {
+            if (row[i] == ' ') break;
+            bytes += static_cast<char>(std::stoi(row.substr(i, 2), nullptr, 16));
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+
+    morvel::MemoryInput in(input);
+    morvel::StringOutput listing_out;
+    morvel::Writer listing(listing_out);
+    morvel::lint::Options options;
+    options.listing = &listing;
+    Check check(input);
+    const morvel::lint::Summary s = morvel::lint::lint(in, options, check);
+    listing.flush();
+    if (s.errors + s.warnings + s.notes != check.count) fail("summary counts");
+
+    // The listing holds exactly what morvel writes.
+    morvel::MemoryInput again(input);
+    morvel::StringOutput out;
+    morvel::StringOutput console_out;
+    morvel::Writer console(console_out);
+    morvel::assemble(again, out, console);
+    if (s.output_bytes != out.bytes.size()) fail("output size");
+    if (listed(listing_out.bytes) != out.bytes) fail("the listing does not account for the output");
+
+    // A second --fix changes nothing.
+    const morvel::lint::FixResult fixed = morvel::lint::fix_source(input, false);
+    const morvel::lint::FixResult twice = morvel::lint::fix_source(fixed.text, false);
+    if (twice.text != fixed.text) fail("--fix is not idempotent");
+    if (!fixed.changed() && fixed.text != input) fail("--fix changed a file without repairs");
+    return 0;
+}

@@ -1,0 +1,249 @@
+// Page boxes: the paper's size and the margins from the page form, one box per page (a page
+// breaks only where the document says so, and grows with its text), the overlays repeated on
+// each page, and the head and tail of the document.
+#include <cstdio>
+
+#include "html/view.h"
+#include "tad/walker.h"
+
+namespace morvel::html {
+
+namespace {
+
+// The fixed part of the style sheet; the page's default font size and line pitch are the
+// document's own (kDefaultFontPx, 1.75).
+const char kStyle[] =
+    "html{background:#d4d4d4}"
+    "body{margin:0;padding:16px}"
+    ".nav{font:14px/1.5 sans-serif;margin:0 0 12px}"
+    ".doc{display:flex;flex-direction:column;align-items:center;gap:16px}"
+    ".page{position:relative;box-sizing:border-box;flex:none;background:#fff;color:#000;"
+    "font-family:serif;font-size:12.8px;line-height:1.75;overflow-wrap:anywhere;overflow:clip}"
+    ".par{margin:0;white-space:pre-wrap;tab-size:4em}"
+    ".par:empty::before{content:\"\\200b\"}"
+    ".par:has(>.lead){display:flex}"
+    ".lead{flex:none;max-width:80%}"
+    ".rest{flex:1;min-width:20%}"
+    ".colbreak{break-after:column}"
+    ".fig{vertical-align:bottom}"
+    ".tb{box-sizing:border-box;white-space:normal}"
+    ".fixsp{display:inline-block}"
+    ".image{vertical-align:bottom}"
+    ".overlay{position:absolute;display:flex;flex-direction:column;pointer-events:none}"
+    ".overlay>.fill{flex:1}"
+    ".vobj{display:inline-flex;box-sizing:border-box;align-items:center;overflow:hidden;"
+    "vertical-align:bottom;border:1px solid;white-space:nowrap;text-decoration:none;"
+    "line-height:1.2;text-indent:0}"
+    ".vobj-name{padding:0 .3em}"
+    ".unrendered{font:11px/1.3 sans-serif;color:#a00;background:#fff0f0;"
+    "outline:1px dashed #a00}"
+    "text.unrendered{fill:#a00;font:11px sans-serif;outline:none;stroke:#fff;stroke-width:3px;"
+    "paint-order:stroke}"
+    "@media print{html,body{background:none;padding:0}.doc{display:block}"
+    ".page{break-after:page}.noprint{visibility:hidden}}";
+
+std::string roman(long n, bool upper) {
+    if (n <= 0 || n >= 4000) return std::to_string(n);
+    static const char* const lower[] = {"m",  "cm", "d",  "cd", "c",  "xc", "l",
+                                        "xl", "x",  "ix", "v",  "iv", "i"};
+    static const char* const capital[] = {"M",  "CM", "D",  "CD", "C",  "XC", "L",
+                                          "XL", "X",  "IX", "V",  "IV", "I"};
+    static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
+    std::string s;
+    for (int i = 0; i < 13; i++)
+        for (; n >= values[i]; n -= values[i]) s += upper ? capital[i] : lower[i];
+    return s;
+}
+
+} // namespace
+
+std::string page_numeral(long n, int style) {
+    return style == 0 ? std::to_string(n) : roman(n, style == 2);
+}
+
+double View::text_width() const {
+    const PageState& p = page_;
+    return (p.paper.width - p.margins.gutter - p.margins.fore_edge) * p.ux;
+}
+
+double View::text_height() const {
+    const PageState& p = page_;
+    return (p.paper.length - p.margins.top - p.margins.bottom) * p.uy;
+}
+
+void View::ensure_page() {
+    if (overlay_page_ != 0 || page_depth_ != kNone) return;
+    pages_++;
+    page_no_ = page_.number;
+    page_.number += page_.step;
+    const PageState& p = page_;
+    // The gutter is on the binding side; a spread mirrors it on even pages.
+    bool gutter_left = !p.paper.right_binding();
+    if (p.paper.spread() && pages_ % 2 == 0) gutter_left = !gutter_left;
+    const double left = (gutter_left ? p.margins.gutter : p.margins.fore_edge) * p.ux;
+    const double right = (gutter_left ? p.margins.fore_edge : p.margins.gutter) * p.ux;
+    std::string style = "width:" + num(p.paper.width * p.ux) +
+                        "px;min-height:" + num(p.paper.length * p.uy) +
+                        "px;padding:" + num(p.margins.top * p.uy) + "px " + num(right) + "px " +
+                        num(p.margins.bottom * p.uy) + "px " + num(left) + "px";
+    if (p.columns > 1)
+        style += ";column-count:" + std::to_string(p.columns) + ";column-gap:" + num(p.column_gap) +
+                 "px";
+    page_depth_ = m_.open("section", Attrs().add("class", "page").add("style", style));
+    overlays();
+}
+
+void View::close_page() {
+    if (page_depth_ == kNone) return;
+    end_par(flows_[0]);
+    m_.close_to(page_depth_);
+    m_.raw("\n");
+    page_depth_ = kNone;
+}
+
+// Each overlay selected for this page, in the paper's margins: its stream is walked again for
+// every page (so that a page number in it is this page's). Output of overlays stops at
+// what the input allows (kOverlayBase, kOverlayRatio), with a mark.
+void View::overlays() {
+    const PageState& p = page_;
+    const bool odd = page_no_ % 2 != 0;
+    bool gutter_left = !p.paper.right_binding();
+    if (p.paper.spread() && pages_ % 2 == 0) gutter_left = !gutter_left;
+    const double left = (gutter_left ? p.paper.gutter : p.paper.fore_edge) * p.ux;
+    const double right = (gutter_left ? p.paper.fore_edge : p.paper.gutter) * p.ux;
+    const std::string inset = "top:" + num(p.paper.top * p.uy) +
+                              "px;bottom:" + num(p.paper.bottom * p.uy) + "px;left:" + num(left) +
+                              "px;right:" + num(right) + "px";
+    for (unsigned i = 0; i < p.overlays.size(); i++) {
+        const Overlay& o = p.overlays[i];
+        if (!o.defined || (p.mask_set && !tad::OverlaySelection{p.mask}.selects(i))) continue;
+        if ((o.pages == tad::OverlayDefinition::odd_pages && !odd) ||
+            (o.pages == tad::OverlayDefinition::even_pages && odd))
+            continue;
+        const char* refused = o.too_large ? "overlay not rendered: too large"
+                              : shared_.overlay_bytes > kOverlayBase + kOverlayRatio * shared_.read
+                                  ? "overlay not rendered: the page has too many overlays"
+                                  : nullptr;
+        if (refused != nullptr) {
+            m_.open("div", Attrs().add("class", "add unrendered overlay").add("style", inset));
+            m_.text(refused);
+            m_.close();
+            continue;
+        }
+        const std::uint64_t before = m_.writer().written();
+        m_.open("div", Attrs().add("class", "add overlay").add("style", inset));
+        View sub(m_, options_, shared_, page_no_);
+        sub.flows_[0].ux = sub.blocks_[0].ux = p.ux;
+        sub.flows_[0].uy = sub.blocks_[0].uy = p.uy;
+        tad::walk(o.stream.data(), o.stream.size(), sub);
+        sub.finish();
+        m_.close();
+        shared_.overlay_bytes += m_.writer().written() - before;
+    }
+}
+
+void View::head() {
+    m_.raw("<!DOCTYPE html>\n");
+    m_.open("html", Attrs().add("lang", "ja"));
+    m_.raw("\n");
+    m_.open("head");
+    m_.raw("\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
+           "content=\"width=device-width\">\n");
+    m_.open("title");
+    m_.text(options_.title);
+    m_.close();
+    m_.raw("\n<style>");
+    m_.raw(kStyle);
+    m_.raw("</style>\n");
+    m_.close();
+    m_.raw("\n");
+    m_.open("body");
+    m_.raw("\n");
+    if (!options_.up.href.empty()) {
+        m_.open("nav", Attrs().add("class", "add nav"));
+        m_.open("a", Attrs().add("href", options_.up.href));
+        m_.text(options_.up.name);
+        m_.close();
+        m_.close();
+        m_.raw("\n");
+    }
+    m_.open("main", Attrs().add("class", "doc"));
+    m_.raw("\n");
+}
+
+// The page count, known only now, for the variables that show it.
+void View::tail() {
+    m_.close(); // main
+    m_.raw("\n");
+    if (shared_.total_pages) {
+        m_.raw("<style>");
+        for (int style = 0; style < 3; style++)
+            m_.raw(".tp" + std::to_string(250 + style) + "::before{content:\"" +
+                   page_numeral(pages_, style) + "\"}");
+        m_.raw("</style>\n");
+    }
+    m_.close_to(0);
+    m_.raw("\n");
+}
+
+// ---- Page fusen -----------------------------------------------------------------------------
+
+void View::on(const tad::Segment&, const tad::PaperForm& x) {
+    page_.paper = x;
+    page_.margins = {x.top, x.bottom, x.gutter, x.fore_edge};
+    page_.ux = blocks_.back().ux;
+    page_.uy = blocks_.back().uy;
+}
+
+void View::on(const tad::Segment&, const tad::PageMargins& x) {
+    tad::PageMargins& m = page_.margins;
+    if (x.top != x.kKeep) m.top = x.top;
+    if (x.bottom != x.kKeep) m.bottom = x.bottom;
+    if (x.gutter != x.kKeep) m.gutter = x.gutter;
+    if (x.fore_edge != x.kKeep) m.fore_edge = x.fore_edge;
+}
+
+void View::on(const tad::Segment&, const tad::Columns& x) {
+    page_.columns = x.count() == 0 ? 1 : x.count();
+    page_.column_gap = x.gap * page_.ux;
+}
+
+void View::on(const tad::Segment& seg, const tad::OverlayDefinition& x) {
+    if (overlay_page_ != 0 || !seg.whole) return;
+    Overlay& o = page_.overlays[x.number()];
+    o.defined = true;
+    o.pages = x.pages();
+    o.too_large = x.stream_size > kOverlayLimit;
+    if (o.too_large) {
+        o.stream.clear();
+    } else {
+        o.stream.assign(seg.body + 2, seg.body + 2 + x.stream_size);
+    }
+}
+
+void View::on(const tad::Segment&, const tad::OverlaySelection& x) {
+    page_.mask_set = true;
+    page_.mask = x.mask;
+}
+
+void View::on(const tad::Segment&, const tad::PageNumber& x) {
+    page_.number = x.number;
+    page_.step = x.step == 0 ? 1 : x.step;
+}
+
+// The break that depends on the space left cannot be decided without font metrics.
+void View::on(const tad::Segment&, const tad::ConditionalBreak& x) {
+    if (overlay_page_ != 0 || x.condition > 1 || !in_root_flow()) return;
+    const long current = page_depth_ != kNone ? page_no_ : page_.number;
+    if ((current % 2 == 0) == (x.condition == 0)) page_break();
+}
+
+// In an overlay, a fill line pushes what follows to the bottom of the page.
+void View::on(const tad::Segment&, const tad::FillLine&) {
+    if (overlay_page_ == 0 || !in_root_flow()) return;
+    end_par(flows_[0]);
+    m_.open("div", Attrs().add("class", "fill"));
+    m_.close();
+}
+
+} // namespace morvel::html

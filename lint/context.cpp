@@ -1,0 +1,102 @@
+// The context the checks see: positions in the file, morvel's messages claimed, findings and
+// repairs passed on.
+#include "lint/context.h"
+
+#include "lint/engine.h"
+
+namespace morvel::lint {
+
+Context::Context(const Options& options, Sink& sink, const Tee& tee, const Asm& after, Asm& probe)
+    : options_(options), utf8_(options.utf8_console), sink_(sink), tee_(tee), after_(after),
+      probe_(probe) {}
+
+Position Context::at(int p) const {
+    const Line& l = *line_;
+    Position pos{l.phys, 1};
+    // A position past the line (a column the line does not reach) is shown just after it.
+    if (p > l.body + 1) p = l.body + 1;
+    if (p < 1) p = 1;
+    if (!l.has_cr || !tee_.holds(l.start, l.end)) {
+        pos.col = static_cast<std::int64_t>(l.start - l.phys_start) + p;
+        return pos;
+    }
+    // Carriage returns count as bytes of the file's line but not as positions of morvel's.
+    std::uint64_t o = l.start;
+    int seen = 0;
+    for (; o < l.end; o++) {
+        if (tee_.at(o) == '\r') continue;
+        if (++seen == p) break;
+    }
+    pos.col = static_cast<std::int64_t>(o - l.phys_start) + 1;
+    return pos;
+}
+
+Message* Context::message(Event e) {
+    for (int i = 0; i < line_->message_count; i++) {
+        Message& m = line_->messages[i];
+        if (m.event == e && !m.claimed) return &m;
+    }
+    return nullptr;
+}
+
+bool Context::has(Event e) const {
+    return const_cast<Context*>(this)->message(e) != nullptr;
+}
+
+bool Context::claim(Event e) {
+    Message* m = message(e);
+    if (m == nullptr) return false;
+    m->claimed = true;
+    claimed_line_ = m->line;
+    return true;
+}
+
+void Context::report(Rule rule, Severity severity, Position at, std::string_view message) {
+    line_->explained = true;
+    const std::int64_t morvel_line = claimed_line_;
+    claimed_line_ = 0;
+    if (!options_.rules.has(rule)) return;
+    shown_[static_cast<int>(severity)]++;
+    if (severity == Severity::error && morvel_line != 0 && morvel_line != at.line) {
+        // After a long line morvel's numbers run ahead of the file's: say which it prints.
+        Text t(options_.utf8_console);
+        t.add(message).addf(" (morvel reports it as line %lld)",
+                            static_cast<long long>(morvel_line));
+        sink_.finding({at, severity, rule, t.view()});
+        return;
+    }
+    sink_.finding({at, severity, rule, message});
+}
+
+void Context::report_for(Event e, Rule rule, Position at, std::string_view message) {
+    report(rule, claim(e) ? Severity::error : Severity::warning, at, message);
+}
+
+bool Context::repairing(Rule rule) const {
+    return options_.repairs != nullptr && options_.repair_rules.has(rule);
+}
+
+void Context::repair(Rule rule, std::uint64_t offset, std::uint64_t length, std::string text,
+                     Position at, std::string what) {
+    if (!repairing(rule)) return;
+    options_.repairs->push_back({offset, length, std::move(text), rule, at, std::move(what)});
+}
+
+const TextScan& Context::scan() {
+    if (!scanned_) {
+        scan_text(*line_, written(), probe_, scan_);
+        scanned_ = true;
+    }
+    return scan_;
+}
+
+const unsigned char* Context::written() {
+    if (!flushed_) {
+        output_->flush();
+        flushed_ = true;
+    }
+    return reinterpret_cast<const unsigned char*>(recorded_->data() + recorded_->size() -
+                                                  line_->out_len);
+}
+
+} // namespace morvel::lint

@@ -1,0 +1,103 @@
+// What the checks see of a line and of the file around it, and how they report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lint/finding.h"
+#include "lint/line.h"
+#include "lint/tee.h"
+#include "lint/text.h"
+#include "lint/text_scan.h"
+#include "src/writer.h"
+
+namespace morvel::lint {
+
+// The segment being read, as the checks need it: where it began and what its header rows did.
+struct Segment {
+    bool open = false;
+    Position begin;
+    std::int64_t begin_number = 0; // morvel's line number of BEGIN SEGMENT
+    bool id = false, len = false, subid = false, attr = false;
+    Position id_at, len_at, subid_at, attr_at;
+    bool header = false;     // a segment header was written while it was open
+    bool fusen = false;      // a fusen word was written
+    std::uint64_t bytes = 0; // bytes written while it was open
+};
+
+enum class SegmentEnd { closed, reopened, input_end };
+
+struct Options;
+
+class Context {
+  public:
+    Context(const Options& options, Sink& sink, const Tee& tee, const Asm& after, Asm& probe);
+
+    const Line& line() const { return *line_; }
+    Line& line() { return *line_; }
+    // The assembler state after the line.
+    const Asm& after() const { return after_; }
+    const Segment& segment() const { return segment_; }
+    bool utf8() const { return utf8_; }
+
+    // The position in the file of the line's 1-based position p (p may lie one past the text).
+    Position at(int p) const;
+
+    // Whether morvel printed a message of that kind for the line that no rule has explained;
+    // claim() marks it explained.
+    bool has(Event e) const;
+    bool claim(Event e);
+    Message* message(Event e);
+
+    // Reports a finding (kept when its rule is shown); the line counts as explained.
+    void report(Rule rule, Severity severity, Position at, std::string_view message);
+    // Reports as an error when morvel printed e for the line (and claims it), else as a
+    // warning.
+    void report_for(Event e, Rule rule, Position at, std::string_view message);
+    Text text() const { return Text(utf8()); }
+
+    // Collects a repair when --fix or --diff asks for this rule's repairs.
+    bool repairing(Rule rule) const;
+    void repair(Rule rule, std::uint64_t offset, std::uint64_t length, std::string text,
+                Position at, std::string what);
+
+    // The codes of a text block line, worked out on first use.
+    const TextScan& scan();
+
+    // The bytes the line wrote (out_len of them), fetched from the assembler on first use.
+    const unsigned char* written();
+
+    // The raw bytes of the line's piece, carriage returns and tabs included (empty when the
+    // piece is no longer held).
+    std::string_view raw() const { return raw_; }
+
+    // What the bytes read so far say about the file's encoding.
+    const EncodingGuess& guess() const { return *guess_; }
+
+    // Findings shown so far, by severity.
+    std::int64_t counts_shown(Severity s) const { return shown_[static_cast<int>(s)]; }
+
+  private:
+    friend class Engine;
+    const Options& options_;
+    bool utf8_;
+    Sink& sink_;
+    const Tee& tee_;
+    const Asm& after_;
+    Asm& probe_;
+    Line* line_ = nullptr;
+    const EncodingGuess* guess_ = nullptr;
+    Segment segment_;
+    std::int64_t claimed_line_ = 0; // morvel's line number of the message claimed last
+    std::string_view raw_;
+    TextScan scan_;
+    bool scanned_ = false;
+    Writer* output_ = nullptr;        // the assembler's output ...
+    std::string* recorded_ = nullptr; // ... and where it ends up when flushed
+    bool flushed_ = false;
+    std::int64_t shown_[3] = {};
+};
+
+} // namespace morvel::lint

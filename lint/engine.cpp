@@ -1,0 +1,361 @@
+#include "lint/engine.h"
+
+#include <cstring>
+#include <memory>
+
+#include "lint/context.h"
+#include "lint/listing.h"
+#include "lint/rule_column.h"
+#include "lint/rule_encoding.h"
+#include "lint/rule_keyword.h"
+#include "lint/rule_length.h"
+#include "lint/rule_long_line.h"
+#include "lint/rule_reader.h"
+#include "lint/rule_structure.h"
+#include "lint/rule_tab.h"
+#include "lint/rule_text.h"
+#include "src/keywords.h"
+#include "src/reader.h"
+
+namespace morvel::lint {
+
+namespace {
+
+// Keeps what the assembler writes for one line; nothing reaches a file.
+class LineBytes final : public Output {
+  public:
+    bool write(const unsigned char* p, std::size_t n) override {
+        bytes.append(reinterpret_cast<const char*>(p), n);
+        return true;
+    }
+    std::string bytes;
+};
+
+class Discard final : public Output {
+  public:
+    bool write(const unsigned char*, std::size_t) override { return true; }
+};
+
+// A rule for each message of morvel that no check explained.
+struct Fallback {
+    Rule rule;
+    const char* text;
+};
+Fallback fallback(Event e) {
+    switch (e) {
+    case Event::not_end_tad:
+        return {Rule::structure, "BEGIN TAD while a TAD is open"};
+    case Event::not_start_tad:
+        return {Rule::structure, "END TAD without BEGIN TAD"};
+    case Event::not_end_segment:
+        return {Rule::structure, "BEGIN SEGMENT while a segment is open"};
+    case Event::not_start_segment:
+        return {Rule::structure, "END SEGMENT without BEGIN SEGMENT"};
+    case Event::mis_set:
+        return {Rule::structure, "SET inside a segment writes nothing"};
+    case Event::seg_in_data:
+        return {Rule::structure, "segment header after DATA: is not written"};
+    case Event::duplicate_seg:
+        return {Rule::structure, "a second segment header in one segment is not written"};
+    case Event::fusen_in_data:
+        return {Rule::structure, "fusen word after DATA: is not written"};
+    case Event::duplicate_fusen:
+        return {Rule::structure, "a second fusen word in one segment is not written"};
+    case Event::no_segment_symbol:
+        return {Rule::keyword, "the ID: value is no segment identifier symbol"};
+    case Event::no_type:
+        return {Rule::keyword, "the type column names no type: the row writes nothing"};
+    case Event::given_len:
+    case Event::auto_len:
+        return {Rule::length, "the declared length differs from what the segment holds"};
+    case Event::no_character:
+        return {Rule::text, "a token of the text names no code and is dropped"};
+    case Event::unknown:
+    case Event::none:
+        break;
+    }
+    return {Rule::structure, "morvel reports an error for this line"};
+}
+
+constexpr unsigned kTab = 1, kReturn = 2;
+
+// Whether text holds a tab (kTab) or a carriage return (kReturn), eight bytes at a time:
+// (v - 0x01..01) & ~v & 0x80..80 is non-zero exactly when some byte of v is zero.
+unsigned tabs_and_returns(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    auto zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    std::uint64_t tab = 0, ret = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        tab |= zero_byte(w ^ (kOnes * '\t'));
+        ret |= zero_byte(w ^ (kOnes * '\r'));
+    }
+    unsigned seen = (tab != 0 ? kTab : 0) | (ret != 0 ? kReturn : 0);
+    for (; i < text.size(); i++) {
+        if (text[i] == '\t') seen |= kTab;
+        if (text[i] == '\r') seen |= kReturn;
+    }
+    return seen;
+}
+
+} // namespace
+
+// Runs the assembler one line at a time and the checks after each.
+class Engine {
+  public:
+    Engine(Input& in, const Options& options, Sink& sink)
+        : tee_(in, guess_), reader_(tee_), out_(bytes_), con_(console_), a_(reader_, out_, con_),
+          probe_reader_(no_input_), probe_out_(discard_), probe_con_(discard_),
+          probe_(probe_reader_, probe_out_, probe_con_), ctx_(options, sink, tee_, a_, probe_) {
+        if (options.listing != nullptr)
+            listing_ = std::make_unique<Listing>(*options.listing, options.utf8_console);
+        ctx_.line_ = &line_;
+        ctx_.guess_ = &guess_;
+        ctx_.output_ = &out_;
+        ctx_.recorded_ = &bytes_.bytes;
+    }
+
+    Summary run() {
+        a_.init();
+        while (step()) {
+        }
+        finish();
+        Summary s;
+        s.errors = ctx_.counts_shown(Severity::error);
+        s.warnings = ctx_.counts_shown(Severity::warning);
+        s.notes = ctx_.counts_shown(Severity::note);
+        s.output_bytes = out_.written();
+        s.read_error = reader_.error();
+        return s;
+    }
+
+  private:
+    bool step();
+    void read_facts(Line& l);
+    void segment_directives(Line& l);
+    void after_checks(Line& l);
+    void finish();
+
+    EncodingGuess guess_;
+    Tee tee_;
+    Reader reader_;
+    LineBytes bytes_;
+    LineBytes console_;
+    Writer out_;
+    Writer con_;
+    Asm a_;
+    MemoryInput no_input_{nullptr, 0};
+    Discard discard_;
+    Reader probe_reader_;
+    Writer probe_out_;
+    Writer probe_con_;
+    Asm probe_;
+    Context ctx_;
+    // The checks, called in this order.
+    EncodingCheck encoding_;
+    TabCheck tab_;
+    ColumnCheck column_;
+    KeywordCheck keyword_;
+    TextCheck text_;
+    LengthCheck length_;
+    StructureCheck structure_;
+    ReaderCheck reader_check_;
+    LongLineCheck long_line_;
+    template <typename F>
+    void each_check(F f) {
+        f(encoding_);
+        f(tab_);
+        f(column_);
+        f(keyword_);
+        f(text_);
+        f(length_);
+        f(structure_);
+        f(reader_check_);
+        f(long_line_);
+    }
+    std::unique_ptr<Listing> listing_;
+    Line line_;
+    std::string raw_;           // a piece's bytes when the tee holds them in two parts
+    std::string_view raw_view_; // the piece's bytes
+    std::int64_t phys_ = 1;
+    std::uint64_t phys_start_ = 0;
+    int piece_ = 0;
+    bool line_open_ = false; // a line of the file has pieces but no line feed yet
+};
+
+void Engine::read_facts(Line& l) {
+    l.stored = static_cast<int>(l.end - l.start);
+    l.has_cr = l.has_tab = false;
+    raw_view_ = {};
+    if (!tee_.holds(l.start, l.end)) return; // only a piece of many carriage returns
+    // The piece's bytes where the tee holds them, copied only when they wrap around.
+    raw_.clear();
+    int pieces = 0;
+    tee_.each(l.start, l.end, [&](const unsigned char* p, std::size_t n) {
+        const std::string_view part(reinterpret_cast<const char*>(p), n);
+        if (pieces++ == 0) {
+            raw_view_ = part;
+            return;
+        }
+        if (pieces == 2) raw_.assign(raw_view_);
+        raw_.append(part);
+        raw_view_ = raw_;
+    });
+    const std::string_view raw = raw_view_;
+    const unsigned seen = tabs_and_returns(raw);
+    l.has_tab = (seen & kTab) != 0;
+    if ((seen & kReturn) != 0) {
+        l.stored = 0;
+        for (char c : raw) l.stored += c != '\r';
+        // Carriage returns at the line's end (CR LF) move no position; only those inside do.
+        std::size_t inner = raw.size();
+        while (inner > 0 && (raw[inner - 1] == '\r' || raw[inner - 1] == '\n')) inner--;
+        l.has_cr = std::memchr(raw.data(), '\r', inner) != nullptr;
+    }
+}
+
+bool Engine::step() {
+    const Snapshot before = Snapshot::of(a_);
+    const std::uint64_t start = reader_.offset();
+    const std::uint64_t out_before = out_.written();
+    const std::uint64_t con_before = con_.written();
+    if (a_._decode() == 0) return false;
+    // Every field is set below; the messages only up to message_count.
+    Line& l = line_;
+    l.message_count = 0;
+    l.explained = false;
+    l.before = before;
+    l.start = start;
+    l.end = reader_.offset();
+    if (tee_.ctrl_z() < l.end) l.end = tee_.ctrl_z() > l.start ? tee_.ctrl_z() : l.start;
+    l.number = a_.line_no;
+    l.text = a_.buf.b;
+    l.len = a_.buf_len;
+    l.body = l.len > 0 && l.text[l.len - 1] == '\n' ? l.len - 1 : l.len;
+    l.phys = phys_;
+    l.piece = piece_;
+    l.phys_start = phys_start_;
+    read_facts(l);
+    const bool ends_lf =
+        !raw_view_.empty() ? raw_view_.back() == '\n' : (l.len > 0 && l.text[l.len - 1] == '\n');
+    l.cut = !ends_lf && l.stored >= kLineMax;
+    l.out_len = static_cast<std::size_t>(out_.written() - out_before);
+    ctx_.flushed_ = false;
+    l.out_offset = out_before;
+    if (con_.written() != con_before) {
+        con_.flush();
+        l.message_count = parse_messages(console_.bytes, l.messages, Line::kMaxMessages);
+        console_.bytes.clear();
+    }
+    classify(l);
+    ctx_.raw_ = raw_view_;
+    ctx_.scanned_ = false;
+
+    // The listing row comes before the findings about its line.
+    if (listing_) {
+        std::string shown;
+        for (char c : raw_view_) {
+            if (c != '\r' && c != '\n') shown += c;
+        }
+        listing_->piece(l.phys, shown.data(), shown.size(), ctx_.written(), l.out_len,
+                        l.out_offset);
+        if (ends_lf) listing_->line_end();
+    }
+
+    segment_directives(l);
+    each_check([&](auto& c) { c.line(ctx_); });
+    after_checks(l);
+
+    line_open_ = !ends_lf;
+    if (ends_lf) {
+        each_check([&](auto& c) { c.line_end(ctx_); });
+        phys_++;
+        phys_start_ = l.end;
+        piece_ = 0;
+    } else {
+        piece_++;
+    }
+    // What the assembler wrote is kept only as long as a line may ask for its bytes.
+    if (bytes_.bytes.size() > 64 * 1024) bytes_.bytes.clear();
+    return true;
+}
+
+void Engine::segment_directives(Line& l) {
+    Segment& s = ctx_.segment_;
+    if (l.kind == Kind::directive && (l.directive == kBeginSegment || l.directive == kEndSegment)) {
+        if (s.open) {
+            const SegmentEnd how =
+                l.directive == kBeginSegment ? SegmentEnd::reopened : SegmentEnd::closed;
+            each_check([&](auto& c) { c.segment_end(ctx_, s, how); });
+        }
+        s = Segment{};
+        if (l.directive == kBeginSegment) {
+            s.open = true;
+            s.begin = ctx_.at(1);
+            s.begin_number = l.number;
+        }
+    }
+    if (l.kind == Kind::header && s.open) {
+        const Position at = ctx_.at(1);
+        switch (l.header) {
+        case kId:
+            s.id = true;
+            s.id_at = at;
+            break;
+        case kLen:
+            s.len = true;
+            s.len_at = at;
+            break;
+        case kSubid:
+            s.subid = true;
+            s.subid_at = at;
+            break;
+        case kAttr:
+            s.attr = true;
+            s.attr_at = at;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Engine::after_checks(Line& l) {
+    // What no check explained is reported as morvel says it.
+    for (int i = 0; i < l.message_count; i++) {
+        Message& m = l.messages[i];
+        if (m.claimed) continue;
+        m.claimed = true;
+        const Fallback f = fallback(m.event);
+        Text t = ctx_.text();
+        t.add(f.text);
+        ctx_.report(f.rule, Severity::error, ctx_.at(1), t.view());
+    }
+    Segment& s = ctx_.segment_;
+    if (s.open) {
+        s.bytes += l.out_len;
+        if (l.before.write_seg == 0 && a_.write_seg == 1) s.header = true;
+        if (l.before.write_fusen == 0 && a_.write_fusen == 1) s.fusen = true;
+    }
+}
+
+void Engine::finish() {
+    if (line_open_) {
+        each_check([&](auto& c) { c.line_end(ctx_); });
+        if (listing_) listing_->line_end();
+    }
+    // The checks at the end see the last line read.
+    if (ctx_.segment_.open) {
+        each_check([&](auto& c) { c.segment_end(ctx_, ctx_.segment_, SegmentEnd::input_end); });
+    }
+    each_check([&](auto& c) { c.finish(ctx_); });
+}
+
+Summary lint(Input& in, const Options& options, Sink& sink) {
+    auto engine = std::make_unique<Engine>(in, options, sink);
+    return engine->run();
+}
+
+} // namespace morvel::lint

@@ -1,0 +1,116 @@
+// [length]: a declared length that differs from what the segment holds, and LEN: AUTO, with the
+// length morvel counted (the assembly runs in memory: nothing is written).
+#include <cstdio>
+#include <string>
+
+#include "lint/realign.h"
+#include "lint/rule_length.h"
+#include "src/keywords.h"
+
+namespace morvel::lint {
+
+namespace {
+
+constexpr int kValueAt = 34;
+
+} // namespace
+
+void LengthCheck::line(Context& ctx) {
+    const Line& l = ctx.line();
+    if (l.kind == Kind::header && l.header == kLen) len_row(ctx);
+    if (l.kind == Kind::directive && l.directive == kEndSegment && l.before.auto_op == 1)
+        checked(ctx);
+    if (l.kind == Kind::directive && l.directive == kBeginSegment && l.before.auto_op == 1) {
+        char until[64];
+        std::snprintf(until, sizeof until, "the BEGIN SEGMENT on line %lld",
+                      static_cast<long long>(l.phys));
+        unchecked(ctx, l.before, until);
+    }
+}
+
+void LengthCheck::len_row(Context& ctx) {
+    const Line& l = ctx.line();
+    const Asm& a = ctx.after();
+    if (a.auto_op != 1 || a.auto_line != l.number) return; // a LEN: row read as a drawing mode
+    len_ = LenRow{};
+    len_.valid = true;
+    len_.number = l.number;
+    len_.line_len = l.body;
+    Word w[kMaxWords];
+    const int n = split_words(l.body_text(), w, kMaxWords);
+    int k = 0;
+    while (k < n && w[k].end < kValueAt) k++;
+    const int value_at = k < n ? (w[k].start > kValueAt ? w[k].start : kValueAt) : kValueAt;
+    len_.at = ctx.at(value_at);
+    if (k < n && w[k].start >= kValueAt) {
+        const std::string_view v = word_text(l, w[k]);
+        len_.shown = std::string(v);
+        len_.is_auto = v.size() == 4 && begins_with_keyword(len_.shown.c_str(), "AUTO");
+        len_.repairable = len_.is_auto && l.piece == 0 && !l.cut && !l.has_cr && !l.has_tab;
+        len_.auto_offset = l.start + static_cast<std::uint64_t>(w[k].start - 1);
+        len_.auto_len = 4;
+    }
+}
+
+void LengthCheck::checked(Context& ctx) {
+    const Line& l = ctx.line();
+    const QBYTE given = l.before.auto_given;
+    const std::int64_t counted = l.before.auto_count;
+    const bool known = len_.valid && len_.number == l.before.auto_line;
+    const Position at = known ? len_.at : ctx.at(1);
+    const bool is_auto = known && len_.is_auto;
+    Text t = ctx.text();
+    if (given == counted && !is_auto) {
+        len_.valid = false;
+        return;
+    }
+    const Event e = given != 0 ? Event::given_len : Event::auto_len;
+    const long long end_line = static_cast<long long>(l.phys);
+    // Built piece by piece: a source of many segments draws this message often.
+    const char* bytes = counted == 1 ? " byte" : " bytes";
+    if (given != 0) {
+        t.add("LEN: declares ").num(given).add(" bytes, but the segment holds ").num(counted);
+    } else if (is_auto) {
+        t.add("LEN: AUTO: the segment holds ").num(counted).add(bytes);
+    } else {
+        t.add("LEN: reads 0");
+        if (known && !len_.shown.empty() && len_.shown != "0")
+            t.add(" ('").source(len_.shown).add("' holds no number)");
+        t.add(", but the segment holds ").num(counted).add(bytes);
+    }
+    t.add(" (counted up to END SEGMENT on line ").num(end_line).add(")");
+    if (given == 0 && is_auto) t.add("; write ").num(counted);
+    ctx.report_for(e, Rule::length, at, t.view());
+    // LEN: AUTO of a closed segment has one right answer: the count.
+    if (is_auto && len_.repairable && l.before.seg_on == 1) {
+        const std::string digits = std::to_string(counted);
+        if (len_.line_len - 4 + static_cast<int>(digits.size()) <= kLineMax - 1)
+            ctx.repair(Rule::length, len_.auto_offset, 4, digits, at,
+                       "LEN: AUTO replaced by the counted length " + digits);
+    }
+    len_.valid = false;
+}
+
+void LengthCheck::unchecked(Context& ctx, const Snapshot& s, const char* until) {
+    const bool known = len_.valid && len_.number == s.auto_line;
+    if (!known || (s.auto_given == s.auto_count && !len_.is_auto)) return;
+    Text t = ctx.text();
+    if (len_.is_auto) {
+        t.addf("LEN: AUTO: the segment holds %lld bytes up to %s; morvel never checks it, since "
+               "the segment is not closed",
+               static_cast<long long>(s.auto_count), until);
+    } else {
+        t.addf("LEN: declares %d bytes and the segment holds %lld up to %s; morvel never checks "
+               "it, since the segment is not closed",
+               s.auto_given, static_cast<long long>(s.auto_count), until);
+    }
+    ctx.report(Rule::length, Severity::warning, len_.at, t.view());
+    len_.valid = false;
+}
+
+void LengthCheck::finish(Context& ctx) {
+    const Asm& a = ctx.after();
+    if (a.auto_op == 1) unchecked(ctx, Snapshot::of(a), "the end of the file");
+}
+
+} // namespace morvel::lint

@@ -1,0 +1,111 @@
+#include "tad/archive_unpack.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "sys/safe_dir.h"
+
+namespace morvel::tad {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json object_index(const Archive& a, const ArchiveObject& o) {
+    Json records = Json::array();
+    for (const ArchiveRecord& r : o.records) {
+        records.push_back({{"index", r.index},
+                           {"type", r.type},
+                           {"subtype", r.subtype},
+                           {"size", r.size},
+                           {"file", record_file(o, r)}});
+    }
+    Json links = Json::array();
+    for (const ArchiveLink& link : o.links)
+        links.push_back(
+            {{"target", link.target}, {"name", name_utf8(a.objects[link.target].name)}});
+    return {{"index", o.index},          {"name", name_utf8(o.name)},
+            {"type", {o.type, o.atype}}, {"times", {o.ltime, o.atime, o.mtime, o.ctime}},
+            {"records", records},        {"links", links}};
+}
+
+bool write_all(int fd, const unsigned char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t got = ::write(fd, p, n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Writes one new file of the folder; a message naming it by its final path when that fails.
+bool write_file(sys::SafeDir& out, const std::string& dir, const std::string& relative,
+                const unsigned char* p, std::size_t n, std::string& error) {
+    const int fd = out.create_file(relative.c_str());
+    bool ok = fd >= 0 && write_all(fd, p, n);
+    int err = errno;
+    if (fd >= 0 && !out.close_file(fd) && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) error = "cannot write " + dir + "/" + relative + ": " + std::strerror(err);
+    return ok;
+}
+
+} // namespace
+
+std::string archive_index(const Archive& archive) {
+    Json objects = Json::array();
+    for (const ArchiveObject& o : archive.objects) objects.push_back(object_index(archive, o));
+    const Json index = {
+        {"name", name_utf8(archive.name())}, {"time", archive.time()}, {"objects", objects}};
+    return index.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool unpack_create(sys::SafeDir& out, const char* dir, bool force, std::string& error) {
+    if (out.create(dir, force)) return true;
+    error = std::string("cannot create ") + dir + ": " +
+            (errno == EEXIST ? "it exists (--force replaces it)" : std::strerror(errno));
+    return false;
+}
+
+bool unpack_records(const Archive& archive, sys::SafeDir& out, const char* dir,
+                    std::string& error) {
+    for (const ArchiveObject& o : archive.objects) {
+        const std::string folder = object_folder(o);
+        if (!out.make_dir(folder.c_str())) {
+            error =
+                std::string("cannot create ") + dir + "/" + folder + ": " + std::strerror(errno);
+            return false;
+        }
+        for (const ArchiveRecord& r : o.records)
+            if (!write_file(out, dir, record_file(o, r), r.bytes, r.size, error)) return false;
+    }
+    const std::string index = archive_index(archive);
+    return unpack_file(out, dir, "index.json", index, error);
+}
+
+bool unpack_file(sys::SafeDir& out, const char* dir, const std::string& relative,
+                 std::string_view bytes, std::string& error) {
+    return write_file(out, dir, relative, reinterpret_cast<const unsigned char*>(bytes.data()),
+                      bytes.size(), error);
+}
+
+bool unpack_commit(sys::SafeDir& out, const char* dir, std::string& error) {
+    if (out.commit()) return true;
+    error = std::string("cannot rename the new folder to ") + dir + ": " + std::strerror(errno);
+    return false;
+}
+
+bool unpack_archive(const Archive& archive, const char* dir, bool force, std::string& error) {
+    sys::SafeDir out;
+    return unpack_create(out, dir, force, error) && unpack_records(archive, out, dir, error) &&
+           unpack_commit(out, dir, error);
+}
+
+} // namespace morvel::tad

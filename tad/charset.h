@@ -1,0 +1,53 @@
+// TRON character codes to Unicode, by plane.
+//
+// Plane 1 (0xFE21, the system script) has four zones: A (high and low byte 0x21-0x7E) is
+// JIS X 0208, read with the JIS table (--charset=jis) or with the Windows code page 932
+// (--charset=cp932, which adds NEC's row 13 and rows 89-92 and maps six codes differently);
+// B (high 0xA1-0xFD, low 0x21-0x7E) is JIS X 0212; C (low 0x80-0xFD) is GB 2312 and D (high
+// 0xB7-0xFD, low 0x80-0xFD) KS X 1001, each counted through the zone's linear index. All four
+// go through the system's iconv. Planes 16 and 17 (0xFE30, 0xFE31) hold the Unicode BMP
+// directly by the zone-linear index. Every other plane has no known mapping.
+#pragma once
+
+#include <cstdint>
+
+#include "tad/document.h"
+
+namespace morvel::tad {
+
+enum class Charset { jis, cp932 };
+
+// "jis" or "cp932"; false for any other name.
+bool charset_by_name(const char* name, Charset& out);
+
+// The layout controls, the same in every plane.
+enum class Control { none, tab, paragraph, column, page, line };
+Control control_of(std::uint16_t code);
+
+// The zone-linear index of a code (A 0-8835, B 8836-20679, C 20680-32523, D 32524-48399), or -1
+// for a code outside the four zones.
+int zone_linear(std::uint16_t code);
+
+// The plane number of a one-word specifier plane (0xFE21 is 1, 0xFE80 is 96), or -1 for a
+// multi-word one.
+int plane_number(const Plane& plane);
+
+class CodeMap {
+  public:
+    explicit CodeMap(Charset charset = Charset::jis) : charset_(charset) {}
+    // The Unicode scalar value of a code, or -1 when it has none (controls have none either).
+    std::int32_t unicode(const Plane& plane, std::uint16_t code) const;
+    // Its UTF-8 form in out (4 bytes and a NUL at most) and the length, 0 when it has none.
+    int utf8(const Plane& plane, std::uint16_t code, char* out) const;
+    Charset charset() const { return charset_; }
+
+  private:
+    Charset charset_;
+};
+
+// The UTF-8 form of a Unicode scalar value; returns its length.
+int encode_utf8(std::uint32_t cp, char* out);
+
+inline constexpr Plane kSystemPlane{0, 0x21};
+
+} // namespace morvel::tad

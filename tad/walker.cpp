@@ -1,0 +1,399 @@
+// The walker: framing, characters, language specifiers, planes and nesting. Each reading function
+// consumes one item and returns the offset where the next item starts.
+#include "tad/walker.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "src/revf.h"
+#include "src/segsym.h"
+#include "tad/decode.h"
+#include "tad/input.h"
+
+namespace morvel::tad {
+
+namespace {
+
+using tad_format::has_fusen;
+using tad_format::load_le16;
+using tad_format::load_le32;
+
+constexpr std::size_t kCharsPiece = 16 * 1024; // codes per Chars call
+constexpr std::size_t kPlaneStack = 256;       // text and figure blocks whose plane is restored
+constexpr std::size_t kPrefix = 4096;          // bytes kept of a TS_DFUSEN too large to hold
+constexpr std::uint16_t kMultiLanguage = 0xFEFE;
+constexpr std::size_t kLargestPreset = 64;
+
+bool ends_language(std::uint16_t w) {
+    return (w & 0xFF00) == 0 || ((w & 0xFF00) == 0xFE00 && w != kMultiLanguage);
+}
+
+// The plane a text block's lang field starts: 0x00nn and 0xFEnn name (0, nn).
+Plane plane_of_lang(std::uint16_t lang) {
+    const unsigned hi = lang >> 8;
+    if (hi == 0 || hi == 0xFE) return {0, static_cast<std::uint16_t>(lang & 0xFF)};
+    return {0, lang};
+}
+
+class Walker {
+  public:
+    Walker(Source& src, Document& doc, const WalkOptions& options, int depth, std::size_t& vobj,
+           WalkResult* result)
+        : src_(src), doc_(doc), options_(options), depth_(depth), vobj_(vobj), result_(result) {}
+
+    void run();
+
+  private:
+    std::uint64_t characters();
+    std::uint64_t language();
+    std::uint64_t segment();
+    std::uint64_t odd_byte();
+    bool read_header(Segment& seg);
+    void whole_body(Segment& seg);
+    void read_whole(Segment& seg, std::vector<unsigned char>* kept);
+    void name(Segment& seg);
+    void body_in_pieces(Segment& seg, std::vector<unsigned char>* prefix);
+    void decode(const Segment& seg);
+    void after_item(const Segment& seg, Item& item);
+    void nested(const Segment& seg, const unsigned char* p, std::size_t n);
+    void raw(const Segment& seg, RawReason why, const char* detail, const unsigned char* p,
+             std::size_t n, std::uint64_t at) {
+        doc_.raw(seg, Raw{why, detail, p, n, at});
+    }
+    void problem(const Problem& p) {
+        if (result_ != nullptr) result_->problems.push_back(p);
+    }
+
+    Source& src_;
+    Document& doc_;
+    const WalkOptions& options_;
+    int depth_;
+    std::size_t& vobj_;
+    WalkResult* result_; // the outermost walk only
+    Plane plane_;
+    std::vector<Plane> planes_;
+    std::uint64_t deep_blocks_ = 0; // blocks opened beyond the plane stack
+    std::vector<std::uint16_t> codes_;
+    std::vector<unsigned char> body_;
+};
+
+void Walker::run() {
+    for (;;) {
+        const std::size_t n = src_.fill(2);
+        if (n == 0 || src_.failed() || doc_.stopped()) break;
+        if (n == 1) {
+            odd_byte();
+            break;
+        }
+        const std::uint16_t w = load_le16(src_.data());
+        if (tad_format::opens_segment(w)) {
+            segment();
+        } else if (tad_format::is_language(w)) {
+            language();
+        } else {
+            characters();
+        }
+    }
+}
+
+std::uint64_t Walker::odd_byte() {
+    const std::uint64_t at = src_.offset();
+    doc_.odd_byte(at, depth_, src_.data()[0]);
+    src_.skip(1);
+    problem({Problem::odd_byte, at, 0, 0, 0});
+    return src_.offset();
+}
+
+std::uint64_t Walker::characters() {
+    if (codes_.empty()) codes_.resize(kCharsPiece);
+    Chars c{src_.offset(), depth_, plane_, codes_.data(), 0, false};
+    for (;;) {
+        const std::size_t n = src_.fill(2 * (kCharsPiece - c.count));
+        if (n < 2) break; // the end (an odd last byte is left to run)
+        const unsigned char* p = src_.data();
+        std::size_t i = 0;
+        bool stop = false;
+        for (; i + 2 <= n; i += 2) {
+            const std::uint16_t w = load_le16(p + i);
+            if (tad_format::opens_segment(w) || tad_format::is_language(w)) {
+                stop = true;
+                break;
+            }
+            codes_[c.count++] = w;
+        }
+        src_.skip(i);
+        if (stop) break;
+        if (c.count == kCharsPiece) {
+            doc_.characters(c);
+            c = Chars{src_.offset(), depth_, plane_, codes_.data(), 0, true};
+            if (doc_.stopped()) break;
+        }
+    }
+    if (c.count > 0) doc_.characters(c);
+    return src_.offset();
+}
+
+std::uint64_t Walker::language() {
+    Language l;
+    l.offset = src_.offset();
+    l.depth = depth_;
+    std::uint16_t w = load_le16(src_.data());
+    while (w == kMultiLanguage) {
+        l.prefix++;
+        src_.skip(2);
+        if (src_.fill(2) < 2) break;
+        w = load_le16(src_.data());
+    }
+    if (l.prefix == 0 || (src_.available() >= 2 && ends_language(w))) {
+        l.last = w;
+        src_.skip(2);
+        plane_ = l.plane();
+    } else {
+        l.complete = false;
+    }
+    doc_.language(l);
+    return src_.offset();
+}
+
+std::uint64_t Walker::segment() {
+    Segment seg;
+    seg.offset = src_.offset();
+    seg.depth = depth_;
+    if (!read_header(seg)) return src_.offset();
+    const bool keep = seg.id == seg_word(seg_id::TS_DFUSEN) && options_.specified_fusen;
+    if (seg.length <= options_.body_limit || (keep && seg.length <= kWholeLimit)) {
+        whole_body(seg);
+    } else {
+        std::vector<unsigned char> prefix;
+        body_in_pieces(seg, keep ? &prefix : nullptr);
+        if (keep) options_.specified_fusen(seg, prefix);
+    }
+    return src_.offset();
+}
+
+// Reads the identifier and length; false when the data ends inside them (the segment is then
+// reported whole).
+bool Walker::read_header(Segment& seg) {
+    const std::size_t got = src_.fill(tad_format::kLongHeaderSize);
+    const unsigned char* h = src_.data();
+    seg.id = load_le16(h);
+    seg.symbol = seg_symbol_name(static_cast<SCODE>(seg.id & 0xFF));
+    if (got >= tad_format::kShortHeaderSize) {
+        seg.large = load_le16(h + 2) == tad_format::kLongLength;
+        seg.header_size = seg.large ? tad_format::kLongHeaderSize : tad_format::kShortHeaderSize;
+    }
+    if (seg.header_size == 0 || got < seg.header_size) {
+        seg.header_size = got;
+        seg.header_cut = seg.truncated = true;
+    } else {
+        seg.length = seg.large ? load_le32(h + 4) : load_le16(h + 2);
+    }
+    std::memcpy(seg.header, h, seg.header_size);
+    src_.skip(seg.header_size);
+    if (!seg.header_cut) return true;
+    doc_.segment_begin(seg);
+    doc_.segment_end(seg);
+    problem({Problem::header_cut, seg.offset, seg.id, 0, 0});
+    return false;
+}
+
+void Walker::whole_body(Segment& seg) {
+    const bool keep = seg.id == seg_word(seg_id::TS_DFUSEN) && options_.specified_fusen;
+    std::vector<unsigned char> kept;
+    read_whole(seg, keep ? &kept : nullptr);
+    name(seg);
+    doc_.segment_begin(seg);
+    if (seg.truncated) {
+        char detail[64];
+        std::snprintf(detail, sizeof detail, "declares %u bytes, %llu present", seg.length,
+                      static_cast<unsigned long long>(seg.present));
+        raw(seg, RawReason::cut_short, detail, seg.body, seg.present, 0);
+        problem({Problem::body_cut, seg.offset, seg.id, seg.length, seg.present});
+    } else {
+        decode(seg);
+    }
+    doc_.segment_end(seg);
+    if (keep) options_.specified_fusen(seg, kept);
+}
+
+// The body in memory: where it already is (bytes in memory, or the window for a small one), or
+// read into a buffer (into *kept for a body the caller keeps).
+void Walker::read_whole(Segment& seg, std::vector<unsigned char>* kept) {
+    if (kept != nullptr) {
+        kept->reserve(seg.length);
+        seg.present = src_.append_to(*kept, seg.length);
+        seg.body = kept->data();
+    } else if (src_.in_memory() || seg.length <= Source::kWindow) {
+        seg.present = src_.fill(seg.length);
+        seg.body = src_.data();
+        src_.skip(static_cast<std::size_t>(seg.present)); // the bytes stay until the next fill
+    } else {
+        body_.clear();
+        body_.reserve(seg.length);
+        seg.present = src_.append_to(body_, seg.length);
+        seg.body = body_.data();
+    }
+    seg.whole = true;
+    seg.truncated = seg.present < seg.length;
+}
+
+// The fusen word, the kind and the preset of a segment whose body is whole.
+void Walker::name(Segment& seg) {
+    if (has_fusen(seg.id) && seg.present >= tad_format::kFusenSize) {
+        seg.fusen = true;
+        seg.attr = seg.body[0];
+        seg.subid = seg.body[1];
+    }
+    const KindEntry* kind = find_kind(seg.id, seg.fusen ? seg.subid : kNoFusen);
+    if (kind != nullptr) seg.kind = kind->name;
+    const std::size_t total = seg.header_size + static_cast<std::size_t>(seg.present);
+    if (!seg.truncated && total <= kLargestPreset) {
+        unsigned char bytes[kLargestPreset];
+        std::memcpy(bytes, seg.header, seg.header_size);
+        if (seg.present > 0) std::memcpy(bytes + seg.header_size, seg.body, seg.present);
+        seg.preset = preset_of(bytes, total);
+    }
+}
+
+void Walker::body_in_pieces(Segment& seg, std::vector<unsigned char>* prefix) {
+    seg.kind = nullptr;
+    if (has_fusen(seg.id)) seg.fusen = false; // known only once the first piece is read
+    doc_.segment_begin(seg);
+    char detail[80];
+    std::snprintf(detail, sizeof detail, "%u bytes, over the %zu bytes decoded at once", seg.length,
+                  options_.body_limit);
+    std::uint64_t done = 0;
+    while (done < seg.length) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(seg.length - done, Source::kWindow));
+        const std::size_t got = src_.fill(want);
+        if (got == 0) break;
+        if (prefix != nullptr && prefix->size() < kPrefix)
+            prefix->insert(prefix->end(), src_.data(),
+                           src_.data() + std::min(got, kPrefix - prefix->size()));
+        raw(seg, RawReason::too_large, detail, src_.data(), got, done);
+        src_.skip(got);
+        done += got;
+        if (doc_.stopped()) break;
+    }
+    seg.present = done;
+    seg.truncated = done < seg.length;
+    if (seg.truncated) problem({Problem::body_cut, seg.offset, seg.id, seg.length, done});
+    doc_.segment_end(seg);
+}
+
+void Walker::decode(const Segment& seg) {
+    const auto n = static_cast<std::size_t>(seg.present);
+    char detail[96];
+    if (has_fusen(seg.id) && !seg.fusen) {
+        raw(seg, RawReason::malformed, "no room for the fusen word", seg.body, n, 0);
+        return;
+    }
+    const KindEntry* kind = find_kind(seg.id, seg.fusen ? seg.subid : kNoFusen);
+    if (kind == nullptr) {
+        if (seg.fusen && seg.symbol != nullptr) {
+            std::snprintf(detail, sizeof detail, "sub-ID 0x%02X of %s is not described", seg.subid,
+                          seg.symbol);
+        } else {
+            std::snprintf(detail, sizeof detail, "identifier 0x%04X is not described", seg.id);
+        }
+        raw(seg, RawReason::unknown, detail, seg.body, n, 0);
+        return;
+    }
+    Body body(seg.body, n);
+    Item item;
+    const std::size_t end = kind->decode(body, item);
+    if (end == kMalformed) {
+        const RawReason why = kind->decode == decode_undescribed   ? RawReason::unknown
+                              : kind->decode == decode_application ? RawReason::private_data
+                                                                   : RawReason::malformed;
+        raw(seg, why, body.detail(), seg.body, n, 0);
+        return;
+    }
+    after_item(seg, item);
+    if (std::holds_alternative<OverlayDefinition>(item)) {
+        nested(seg, seg.body + end, n - end);
+    } else if (end < n) {
+        raw(seg, RawReason::extra, "after the decoded fields", seg.body + end, n - end, end);
+    }
+}
+
+// Hands the item over and keeps the stream's state: planes per block, virtual-object count.
+void Walker::after_item(const Segment& seg, Item& item) {
+    if (auto* v = std::get_if<VirtualObject>(&item)) v->index = vobj_++;
+    doc_.item(seg, item);
+    if (std::holds_alternative<Info>(item)) vobj_ = 0;
+    const auto* text = std::get_if<TextBlock>(&item);
+    if (text != nullptr || std::holds_alternative<FigureBlock>(item)) {
+        if (planes_.size() < kPlaneStack) {
+            planes_.push_back(plane_);
+        } else {
+            deep_blocks_++;
+        }
+        if (text != nullptr) plane_ = plane_of_lang(text->lang);
+    } else if (std::holds_alternative<TextEnd>(item) || std::holds_alternative<FigureEnd>(item)) {
+        if (deep_blocks_ > 0) {
+            deep_blocks_--;
+        } else if (!planes_.empty()) {
+            plane_ = planes_.back();
+            planes_.pop_back();
+        }
+    }
+}
+
+// An overlay body: a TAD stream of its own, in the system script.
+void Walker::nested(const Segment& seg, const unsigned char* p, std::size_t n) {
+    if (depth_ + 1 > kMaxDepth) {
+        raw(seg, RawReason::malformed, "overlays nested too deep to decode", p, n, seg.present - n);
+        return;
+    }
+    Source inner(p, n, seg.offset + seg.header_size + (seg.present - n));
+    Walker walker(inner, doc_, options_, depth_ + 1, vobj_, nullptr);
+    walker.run();
+}
+
+WalkResult run_walk(Source& src, Document& doc, const WalkOptions& options) {
+    WalkResult result;
+    std::size_t vobj = 0;
+    Walker walker(src, doc, options, 0, vobj, &result);
+    walker.run();
+    result.size = src.offset();
+    result.read_failed = src.failed();
+    result.read_error = src.error();
+    if (result.size == 0 && !result.read_failed) result.problems.push_back({});
+    return result;
+}
+
+} // namespace
+
+WalkResult walk(Input& in, Document& doc, const WalkOptions& options) {
+    Source src(in);
+    return run_walk(src, doc, options);
+}
+
+WalkResult walk(const unsigned char* data, std::size_t size, Document& doc,
+                const WalkOptions& options) {
+    Source src(data, size, 0);
+    return run_walk(src, doc, options);
+}
+
+void describe(const Problem& p, Writer& out) {
+    const auto at = static_cast<unsigned long long>(p.offset);
+    switch (p.kind) {
+    case Problem::empty:
+        put_format(out, "empty file: no TAD data");
+        break;
+    case Problem::odd_byte:
+        put_format(out, "offset 0x%08llx: odd byte count: a last byte that makes no word", at);
+        break;
+    case Problem::header_cut:
+        put_format(out, "offset 0x%08llx: segment 0x%04X cut short in its header", at, p.id);
+        break;
+    case Problem::body_cut:
+        put_format(out, "offset 0x%08llx: segment 0x%04X declares %u bytes, %llu present", at, p.id,
+                   p.length, static_cast<unsigned long long>(p.present));
+        break;
+    }
+}
+
+} // namespace morvel::tad

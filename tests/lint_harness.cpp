@@ -1,0 +1,61 @@
+#include "tests/lint_harness.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "src/stream.h"
+#include "src/writer.h"
+
+namespace {
+
+class Collect final : public morvel::lint::Sink {
+  public:
+    void finding(const morvel::lint::Finding& f) override {
+        found.push_back({f.at.line, f.at.col, morvel::lint::rule_name(f.rule),
+                         morvel::lint::severity_name(f.severity), std::string(f.message)});
+    }
+    std::vector<Found> found;
+};
+
+} // namespace
+
+std::string Found::key() const {
+    return std::to_string(line) + " " + std::to_string(col) + " " + rule + " " + severity;
+}
+
+LintRun lint_text(const std::string& source, bool utf8_console, bool listing) {
+    morvel::MemoryInput in(source);
+    morvel::StringOutput listed;
+    morvel::Writer listing_out(listed);
+    morvel::lint::Options options;
+    options.utf8_console = utf8_console;
+    if (listing) options.listing = &listing_out;
+    Collect collect;
+    LintRun run;
+    run.summary = morvel::lint::lint(in, options, collect);
+    listing_out.flush();
+    run.found = std::move(collect.found);
+    run.listing = std::move(listed.bytes);
+    return run;
+}
+
+std::vector<Found> not_notes(const std::vector<Found>& found) {
+    std::vector<Found> out;
+    for (const Found& f : found) {
+        if (f.rule != "reader") out.push_back(f);
+    }
+    return out;
+}
+
+std::vector<std::string> expect_table(const std::string& path) {
+    std::vector<std::string> rows;
+    std::istringstream in(repo_file(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string a, b, c, d;
+        if (words >> a >> b >> c >> d) rows.push_back(a + " " + b + " " + c + " " + d);
+    }
+    return rows;
+}

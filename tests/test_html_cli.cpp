@@ -1,0 +1,116 @@
+// End to end: taddump --html on files, standard input and damaged streams, with the exit
+// statuses and messages of the other modes.
+#include <gtest/gtest.h>
+
+#include "tests/support/bpk.h"
+#include "tests/support/commands.h"
+#include "tests/support/html_check.h"
+
+namespace {
+
+bool whole_page(const std::string& html) {
+    return html.rfind("<!DOCTYPE html>\n", 0) == 0 && html.size() >= 8 &&
+           html.compare(html.size() - 8, 8, "</html>\n") == 0 && markup_fault(html).empty();
+}
+
+} // namespace
+
+TEST(TaddumpHtml, APageOfAFile) {
+    TempDir dir;
+    dir.write("a.src", "BEGIN TCODE\nTAB &copy; 0x2422 0x0020 PAR\nEND TCODE\nSET TS_TEXTEND\n");
+    ASSERT_EQ(run_in(dir, kMorvel, {"a"}).status, 0);
+    const CliResult r = taddump(dir, {"--html", "a.tad"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(whole_page(r.out)) << r.out;
+    EXPECT_NE(r.out.find("<title>a.tad</title>"), std::string::npos);
+    EXPECT_EQ(document_text(r.out), "©あ〓");
+    // 0x0020 has no character in plane 1: counted as for --text.
+    EXPECT_EQ(r.err, "taddump: a.tad: 1 code with no Unicode form, shown as 〓 (U+3013)\n");
+    // The last mode given counts.
+    EXPECT_EQ(taddump(dir, {"--html", "--text", "a.tad"}).out, "\t©あ〓\n");
+    EXPECT_TRUE(whole_page(taddump(dir, {"--text", "a.tad", "--html"}).out));
+}
+
+// A pipe has no name and no date.
+TEST(TaddumpHtml, StandardInputHasNoNameOrDate) {
+    TempDir dir;
+    // Variable 0 (the own name) and 121 (the day) have nothing to show for standard input.
+    dir.write("v.tad", std::string("\xAD\xFF\x04\x00\x00\x00\x00\x00"
+                                   "\xAD\xFF\x04\x00\x00\x00\x79\x00",
+                                   16));
+    const CliResult r = run_in(dir, "/bin/sh", {"-c", "cat v.tad | " + kTaddump + " --html -"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("<title>standard input</title>"), std::string::npos);
+    EXPECT_EQ(class_texts(r.out, "unrendered"),
+              (std::vector<std::string>{"[variable0]", "[variable121]"}));
+    // From a file, the file's name and the day of its last change.
+    const CliResult f = taddump(dir, {"--html", "v.tad"});
+    const std::vector<std::string> vars = class_texts(f.out, "var");
+    ASSERT_EQ(vars.size(), 2u);
+    EXPECT_EQ(vars[0], "v.tad");
+    EXPECT_EQ(vars[1].size(), 2u);
+}
+
+TEST(TaddumpHtml, DamagedStreamsStillGiveAWholePage) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"empty", "", "taddump: x.tad: empty file: no TAD data\n"},
+        {"odd", "\x22\x24\x07",
+         "taddump: x.tad: offset 0x00000002: odd byte count: a last byte that makes no word\n"},
+        {"truncated", std::string("\xE5\xFF\x4A\x00", 4) + "abc",
+         "taddump: x.tad: offset 0x00000000: segment 0xFFE5 declares 74 bytes, 3 present\n"},
+    };
+    for (const Case& c : cases) {
+        dir.write("x.tad", c.bytes);
+        const CliResult r = taddump(dir, {"--html", "x.tad"});
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err, c.message) << c.what;
+        EXPECT_TRUE(whole_page(r.out)) << c.what;
+    }
+    // The image cut short is marked where it stood.
+    EXPECT_EQ(class_texts(taddump(dir, {"--html", "x.tad"}).out, "unrendered"),
+              (std::vector<std::string>{"imagenotrendered:cutshort"}));
+}
+
+TEST(TaddumpHtml, FailuresExitOne) {
+    TempDir dir;
+    CliResult r = taddump(dir, {"--html", "missing.tad"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "taddump: cannot read missing.tad: No such file or directory\n");
+    EXPECT_EQ(r.out, "");
+
+    dir.write("a.tad", std::string("\x22\x24", 2));
+    r = run_in(dir, "/bin/sh", {"-c", kTaddump + " --html a.tad > /dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "taddump: cannot write the output: No space left on device\n");
+}
+
+// --html with --unpack, in either order: the unpacked folder with its pages, written safely.
+TEST(TaddumpHtml, AnArchiveBecomesASite) {
+    TempDir dir;
+    dir.write("a.bpk", bpk_file(bpk_image(bpk_sample()), BpkMethod::lh5));
+    CliResult r = taddump(dir, {"--html", "--unpack", "site", "a.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(whole_page(dir.read("site/index.html")));
+    EXPECT_TRUE(whole_page(dir.read("site/00-ＩＮＤＥＸ/index.html")));
+    EXPECT_TRUE(dir.exists("site/00-ＩＮＤＥＸ/2.tad"));
+    EXPECT_TRUE(dir.exists("site/index.json"));
+    // An existing folder stays as it is without --force.
+    r = taddump(dir, {"--unpack=site", "--html", "a.bpk"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("it exists (--force replaces it)"), std::string::npos) << r.err;
+    r = taddump(dir, {"--unpack=site", "--force", "--html", "a.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Without --html, --unpack writes no page; --html alone shows the archive's own stream.
+    r = taddump(dir, {"--unpack", "plain", "a.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(dir.exists("plain/index.html"));
+    r = taddump(dir, {"--html", "a.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(whole_page(r.out));
+}

@@ -1,0 +1,222 @@
+// No false alarms: the examples (but the one made of mistakes), the documentation's examples and
+// every source that taddump --source writes draw no finding but [reader] notes; and the listing
+// accounts for every byte they write.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "src/revf.h"
+#include "tests/lint_harness.h"
+#include "tests/support/doc_examples.h"
+#include "tests/support/harness.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+std::string describe(const std::vector<Found>& found) {
+    std::string s;
+    for (const Found& f : found) s += f.key() + ": " + f.message + "\n";
+    return s;
+}
+
+// The bytes a listing shows, in order: the hexadecimal pairs of every row.
+std::string listed_bytes(const std::string& listing, std::string* problem) {
+    std::string bytes;
+    std::istringstream in(listing);
+    std::string row;
+    unsigned long long expected_offset = 0;
+    while (std::getline(in, row)) {
+        if (row.size() < 18 || row.compare(6, 2, "  ") != 0) {
+            *problem = "row not in the listing's form: " + row;
+            return bytes;
+        }
+        const unsigned long long offset = std::stoull(row.substr(8, 8), nullptr, 16);
+        if (offset != expected_offset) *problem = "offset out of step: " + row;
+        const std::string hex = row.substr(18, 47);
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 3) {
+            if (hex[i] == ' ') break;
+            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        }
+        expected_offset = offset + (hex.find_last_not_of(' ') + 2) / 3;
+        if (hex.find_first_not_of(' ') == std::string::npos) expected_offset = offset;
+    }
+    return bytes;
+}
+
+void expect_listing_complete(const std::string& source, const std::string& where) {
+    const LintRun run = lint_text(source, false, true);
+    std::string problem;
+    EXPECT_EQ(to_hex(listed_bytes(run.listing, &problem)), to_hex(assemble_text(source).out))
+        << where;
+    EXPECT_EQ(problem, "") << where;
+}
+
+TEST(LintClean, Examples) {
+    for (const char* name : {"examples/hello.src", "examples/segments.src"}) {
+        const std::string source = repo_file(name);
+        ASSERT_FALSE(source.empty()) << name;
+        const LintRun run = lint_text(source);
+        EXPECT_EQ(describe(not_notes(run.found)), "") << name;
+        expect_listing_complete(source, name);
+    }
+}
+
+// The shared reader of the examples is checked by Documentation.EveryExampleAssemblesAsShown,
+// which fails when a section holds none.
+TEST(LintClean, DocumentationExamples) {
+    for (const char* page : {"README.md", "docs/source-format.md"}) {
+        for (const DocExample& doc : doc_examples(page)) {
+            struct {
+                std::string where, source;
+                bool has_console;
+            } e{std::string(page) + ":" + std::to_string(doc.line), sjis_of_utf8(doc.source),
+                doc.has_console};
+            const std::vector<Found> found = not_notes(lint_text(e.source).found);
+            expect_listing_complete(e.source, e.where);
+            if (e.has_console) {
+                // It shows morvel's messages: each is an error finding.
+                bool error = false;
+                for (const Found& f : found) error = error || f.severity == "error";
+                EXPECT_TRUE(error) << e.where;
+                continue;
+            }
+            if (e.source.find("65535") != std::string::npos &&
+                e.source.find("END SEGMENT") == std::string::npos) {
+                // The header of a long segment, shown alone: a segment that never ends.
+                EXPECT_EQ(found.size(), 2u) << e.where << "\n" << describe(found);
+                continue;
+            }
+            EXPECT_EQ(describe(found), "") << e.where;
+        }
+    }
+}
+
+TEST(LintClean, TaddumpSourcesOfTheExamples) {
+    std::vector<std::string> sources = {repo_file("examples/hello.src"),
+                                        repo_file("examples/segments.src"),
+                                        repo_file("examples/mistakes.src")};
+    for (const char* page : {"README.md", "docs/source-format.md"}) {
+        for (const DocExample& e : doc_examples(page)) sources.push_back(sjis_of_utf8(e.source));
+    }
+    for (const std::string& s : sources) {
+        const std::string tad = assemble_text(s).out;
+        const std::string back = source_view(tad);
+        EXPECT_EQ(describe(not_notes(lint_text(back).found)), "") << back;
+    }
+}
+
+// Random TAD streams made of what TAD holds: segments of any identifier and length (odd ones
+// too), presets, runs of character codes of every kind, and an odd last byte.
+std::string random_stream(std::mt19937& rng) {
+    auto next = [&] { return static_cast<unsigned>(rng()); };
+    std::string tad;
+    auto word = [&](unsigned w) {
+        tad += static_cast<char>(w & 0xFF);
+        tad += static_cast<char>(w >> 8);
+    };
+    const int items = static_cast<int>(next() % 12) + 1;
+    for (int i = 0; i < items; i++) {
+        switch (next() % 4) {
+        case 0: { // a segment
+            const unsigned id = 0x80 + next() % 0x7F;
+            const unsigned len = next() % 8 == 0 ? 65535 + next() % 100 : next() % 60;
+            word(0xFF00 | id);
+            if (len >= 65535) {
+                word(0xFFFF);
+                word(len & 0xFFFF);
+                word(len >> 16);
+            } else {
+                word(len);
+            }
+            for (unsigned k = 0; k < len; k++) tad += static_cast<char>(next());
+            break;
+        }
+        case 1: { // a preset
+            const morvel::Preset& p = morvel::kPresets[next() % std::size(morvel::kPresets)];
+            tad.append(reinterpret_cast<const char*>(p.form), p.size);
+            break;
+        }
+        default: { // character codes: JIS characters, controls, references, anything else
+            const int n = static_cast<int>(next() % 40);
+            for (int k = 0; k < n; k++) {
+                unsigned c;
+                switch (next() % 5) {
+                case 0:
+                    c = (0x21 + next() % 94) << 8 | (0x21 + next() % 94);
+                    break;
+                case 1:
+                    c = next() % 0x100;
+                    break;
+                case 2:
+                    c = 0xA200 + next() % 0xA00;
+                    break;
+                case 3:
+                    c = next() % 2 == 0 ? 0xFFFF : 0xFE00 + next() % 0x100;
+                    break;
+                default:
+                    c = next() % 0xFF80;
+                    break;
+                }
+                word(c);
+            }
+            break;
+        }
+        }
+    }
+    if (next() % 4 == 0) tad += static_cast<char>(next());
+    return tad;
+}
+
+TEST(LintClean, TaddumpSourcesOfRandomStreams) {
+    std::mt19937 rng(20260);
+    for (int i = 0; i < 400; i++) {
+        const std::string tad = i % 4 == 0 ? [&] {
+            std::string junk(static_cast<std::size_t>(rng() % 300), '\0');
+            for (char& c : junk) c = static_cast<char>(rng());
+            return junk;
+        }()
+                                           : random_stream(rng);
+        const std::string back = source_view(tad);
+        const LintRun run = lint_text(back);
+        ASSERT_EQ(describe(not_notes(run.found)), "") << "stream " << i << "\n" << back;
+        std::string problem;
+        ASSERT_EQ(to_hex(listed_bytes(lint_text(back, false, true).listing, &problem)),
+                  to_hex(tad));
+        ASSERT_EQ(problem, "");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The fenced block that follows `after` in text.
+std::string block_after(const std::string& text, const std::string& after) {
+    std::size_t at = text.find(after);
+    if (at == std::string::npos) return "";
+    at = text.find("```\n", at);
+    if (at == std::string::npos) return "";
+    at += 4;
+    return text.substr(at, text.find("```", at) - at);
+}
+
+} // namespace
+
+// The README's example of morvel-lint is what it prints.
+TEST(LintClean, ReadmeExampleIsTrue) {
+    const std::string readme = repo_file("README.md");
+    const std::string source = block_after(readme, "For this\nsource");
+    std::string shown = block_after(readme, "it reports");
+    ASSERT_NE(source, "");
+    const std::string prompt = "$ morvel-lint doc.src\n";
+    ASSERT_EQ(shown.rfind(prompt, 0), 0u);
+    shown.erase(0, prompt.size());
+    std::string printed;
+    for (const Found& f : lint_text(sjis_of_utf8(source), true).found) {
+        printed += "doc.src:" + std::to_string(f.line) + ":" + std::to_string(f.col) + ": " +
+                   f.severity + ": " + f.message + " [" + f.rule + "]\n";
+    }
+    EXPECT_EQ(printed, shown);
+    EXPECT_EQ(assemble_text(sjis_of_utf8(source)).err_cnt, 1);
+}

@@ -1,0 +1,244 @@
+// morvel-lint end to end: its output form, exit statuses, standard input, --fix writing through
+// the safe writer (links, permission bits and untouched files kept), --diff writing nothing,
+// --listing and the rule selection.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/lint_harness.h"
+#include "tests/support/cli.h"
+#include "tests/support/commands.h"
+
+namespace {
+
+CliResult lint(const TempDir& dir, const std::vector<std::string>& args,
+               const CliOptions& options = {}) {
+    return run_in(dir, kLint, args, options);
+}
+
+std::string fixture(const std::string& name) {
+    return repo_file("tests/lint/" + name);
+}
+
+struct timespec mtime(const std::string& path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return st.st_mtim;
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// An old modification time, so that a rewrite would show.
+void age(const std::string& path) {
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+} // namespace
+
+TEST(LintCli, FindingsInTheFormEditorsRead) {
+    TempDir dir;
+    dir.write("k.src", fixture("keyword.src"));
+    const CliResult r = lint(dir, {"k.src"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              "k.src:1:1: warning: BEGIN SEGMNT is no directive; did you mean BEGIN SEGMENT? "
+              "morvel ignores this line [keyword]\n");
+}
+
+TEST(LintCli, ExitStatuses) {
+    TempDir dir;
+    dir.write("clean.src", repo_file("examples/hello.src"));
+    dir.write("notes.src", repo_file("examples/segments.src"));
+    dir.write("bad.src", fixture("structure.src"));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"clean.src"}, 0},
+        {{"notes.src"}, 0}, // notes alone
+        {{"bad.src"}, 2},
+        {{"missing.src"}, 1},
+        {{"clean.src", "bad.src"}, 2},
+        {{"bad.src", "missing.src", "clean.src"}, 1}, // an unreadable file outweighs findings
+        {{"."}, 1},                                   // a directory
+        {{"--rule=column", "bad.src"}, 0},
+        {{"--rule=structure", "--no-rule=structure", "bad.src"}, 0},
+        {{"--no-rule=reader", "notes.src"}, 0},
+        {{"--rule=nosuch", "bad.src"}, 1},
+        {{"--fix", "--diff", "bad.src"}, 1},
+        {{"--diff", "--listing", "bad.src"}, 1},
+        {{"--fix", "-"}, 1},
+        {{"--frobnicate", "bad.src"}, 1},
+        {{}, 1},
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = lint(dir, c.args);
+        std::string args;
+        for (const std::string& a : c.args) args += a + " ";
+        EXPECT_EQ(r.status, c.status) << args << "\n" << r.out << r.err;
+    }
+    EXPECT_NE(lint(dir, {"missing.src"}).err.find("morvel-lint: cannot read missing.src: "),
+              std::string::npos);
+    EXPECT_NE(lint(dir, {"--fix", "-"}).err.find("--fix cannot rewrite standard input"),
+              std::string::npos);
+    EXPECT_EQ(lint(dir, {"--version"}).out, "morvel-lint (morvel ver.1.45)\n");
+    EXPECT_NE(lint(dir, {"--help"}).out.find("usage: morvel-lint"), std::string::npos);
+}
+
+TEST(LintCli, ClosedStandardOutputIsAFailure) {
+    TempDir dir;
+    dir.write("k.src", fixture("keyword.src"));
+    const CliResult r = run_in(dir, "/bin/sh", {"-c", "'" + kLint + "' k.src >&-"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("morvel-lint: cannot write standard output: "), std::string::npos)
+        << r.err;
+}
+
+TEST(LintCli, StandardInput) {
+    TempDir dir;
+    dir.write("k.src", fixture("keyword.src"));
+    const CliResult r = run_in(dir, "/bin/sh", {"-c", "'" + kLint + "' - < k.src"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.rfind("-:1:1: warning: BEGIN SEGMNT", 0), 0u) << r.out;
+    const CliResult diff = run_in(dir, "/bin/sh", {"-c", "'" + kLint + "' --diff - < k.src"});
+    EXPECT_EQ(diff.out, ""); // nothing to repair there
+}
+
+TEST(LintCli, FixRewritesThroughTheSafeWriter) {
+    TempDir dir;
+    dir.write("rows.src", fixture("fix/rows.src"));
+    chmod(dir.file("rows.src").c_str(), 0640);
+    const CliResult r = lint(dir, {"--fix", "rows.src"});
+    EXPECT_EQ(dir.read("rows.src"), fixture("fix/rows.good"));
+    // The repairs, then what is left.
+    EXPECT_NE(r.out.find("rows.src:4:33: fixed: row realigned to its columns [column]\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("rows.src:12:31: warning: "), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 2);
+    struct stat st {};
+    stat(dir.file("rows.src").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // Nothing else was left in the folder.
+    EXPECT_EQ(run_in(dir, "/bin/ls", {"-A"}).out, "rows.src\n");
+    // A second run finds nothing to change, and leaves the file alone.
+    age(dir.file("rows.src"));
+    const struct timespec before = mtime(dir.file("rows.src"));
+    const CliResult again = lint(dir, {"--fix", "rows.src"});
+    EXPECT_EQ(again.out.find("fixed:"), std::string::npos);
+    EXPECT_TRUE(same_time(before, mtime(dir.file("rows.src"))));
+}
+
+TEST(LintCli, FixKeepsALinkAndReplacesItsTarget) {
+    TempDir dir;
+    dir.write("real.src", fixture("fix/auto.src"));
+    ASSERT_EQ(symlink("real.src", dir.file("link.src").c_str()), 0);
+    const CliResult r = lint(dir, {"--fix", "link.src"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    struct stat st {};
+    lstat(dir.file("link.src").c_str(), &st);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(dir.read("real.src"), fixture("fix/auto.good"));
+}
+
+TEST(LintCli, FixLeavesAFileWithoutRepairsUntouched) {
+    TempDir dir;
+    dir.write("hello.src", repo_file("examples/hello.src"));
+    dir.write("bad.src", fixture("structure.src"));
+    age(dir.file("hello.src"));
+    age(dir.file("bad.src"));
+    const struct timespec a = mtime(dir.file("hello.src")), b = mtime(dir.file("bad.src"));
+    const CliResult r = lint(dir, {"--fix", "hello.src", "bad.src"});
+    EXPECT_EQ(r.status, 2); // the structure findings remain
+    EXPECT_TRUE(same_time(a, mtime(dir.file("hello.src"))));
+    EXPECT_TRUE(same_time(b, mtime(dir.file("bad.src"))));
+    EXPECT_EQ(dir.read("bad.src"), fixture("structure.src"));
+}
+
+TEST(LintCli, FixConvertsUtf8OrNamesWhatItCannot) {
+    TempDir dir;
+    dir.write("u.src", fixture("fix/utf8.src"));
+    dir.write("no.src", fixture("fix/unconvertible.src"));
+    const CliResult r = lint(dir, {"--fix", "u.src", "no.src"});
+    EXPECT_EQ(dir.read("u.src"), fixture("fix/utf8.good"));
+    EXPECT_NE(r.out.find("u.src:1:1: fixed: converted from UTF-8 to Shift_JIS [encoding]"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(dir.read("no.src"), fixture("fix/unconvertible.src"));
+    EXPECT_NE(r.out.find("no.src:2:7: warning: U+2460 has no Shift_JIS code"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST(LintCli, DiffPrintsTheRepairsAndWritesNothing) {
+    TempDir dir;
+    dir.write("crlf.src", fixture("fix/crlf.src"));
+    age(dir.file("crlf.src"));
+    const struct timespec before = mtime(dir.file("crlf.src"));
+    const CliResult r = lint(dir, {"--diff", "crlf.src"});
+    EXPECT_EQ(r.out.rfind("--- crlf.src\n+++ crlf.src\n@@ -1,7 +1,7 @@\n", 0), 0u) << r.out;
+    EXPECT_EQ(dir.read("crlf.src"), fixture("fix/crlf.src"));
+    EXPECT_TRUE(same_time(before, mtime(dir.file("crlf.src"))));
+    EXPECT_EQ(r.status, 0); // nothing would remain after the repairs
+    // What would remain goes to standard error, so that the diff can be piped to patch.
+    dir.write("rows.src", fixture("fix/rows.src"));
+    const CliResult rows = lint(dir, {"--diff", "rows.src"});
+    EXPECT_EQ(rows.status, 2);
+    EXPECT_NE(rows.err.find("rows.src:12:31: warning: "), std::string::npos) << rows.err;
+    EXPECT_EQ(rows.out.find("warning"), std::string::npos);
+}
+
+TEST(LintCli, ListingAndItsConsole) {
+    TempDir dir;
+    dir.write("hello.src", repo_file("examples/hello.src"));
+    const CliResult r = lint(dir, {"--listing", "hello.src"}, {"C.UTF-8"});
+    EXPECT_EQ(r.status, 0);
+    // Line 9 is SET TS_INFO: 10 bytes at offset 0; the text shows in UTF-8 on a UTF-8 console.
+    EXPECT_NE(r.out.find("     9  00000000  E0 FF 06 00 00 00 02 00 21 01" + std::string(20, ' ') +
+                         "SET TS_INFO\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("JAP 　こんにちは。"), std::string::npos);
+    const CliResult two = lint(dir, {"--listing", "hello.src", "hello.src"});
+    EXPECT_EQ(two.out.rfind("hello.src:\n", 0), 0u);
+}
+
+TEST(LintCli, SourceFragmentsInTheConsoleEncoding) {
+    TempDir dir;
+    dir.write("t.src", fixture("text.src"));
+    const CliResult utf8 = lint(dir, {"t.src"}, {"C.UTF-8"});
+    EXPECT_NE(utf8.out.find("half-width katakana ｱｲｳ are dropped"), std::string::npos);
+    const CliResult sjis = lint(dir, {"t.src"});
+    EXPECT_NE(sjis.out.find("half-width katakana \xB1\xB2\xB3 are dropped"), std::string::npos);
+}
+
+// The usage text and the manual page name the same options and rules.
+TEST(LintCli, HelpAgreesWithTheManualPage) {
+    TempDir dir;
+    const std::string help = lint(dir, {"--help"}).out;
+    const std::string page = repo_file("docs/morvel-lint.1");
+    for (const char* option :
+         {"--fix", "--diff", "--listing", "--rule=", "--no-rule=", "--help", "--version"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+        std::string roff;
+        for (const char* c = option; *c != '\0'; c++)
+            roff += *c == '-' ? std::string("\\-") : std::string(1, *c);
+        EXPECT_NE(page.find(roff), std::string::npos) << option;
+    }
+    for (int i = 0; i < morvel::lint::kRuleCount; i++) {
+        const std::string name = morvel::lint::rule_name(static_cast<morvel::lint::Rule>(i));
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+        std::string roff;
+        for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.find(".B " + roff + "\n"), std::string::npos) << name;
+    }
+}

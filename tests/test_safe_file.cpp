@@ -1,0 +1,334 @@
+// SafeFile: an output replaced only when complete, links and permission bits kept, devices and
+// FIFOs written in place, and every failure leaving the target as it was.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "src/writer.h"
+#include "sys/cleanup.h"
+#include "sys/fd_stream.h"
+#include "sys/safe_file.h"
+#include "tests/support/cli.h"
+#include "tests/support/faults.h"
+
+using morvel::sys::SafeFile;
+
+namespace {
+
+// Writes bytes through the buffered writer the commands use; false when it failed.
+bool write_all(int fd, const std::string& bytes) {
+    morvel::FdOutput out(fd);
+    morvel::Writer w(out);
+    w.put(bytes.data(), bytes.size());
+    return w.flush();
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return st.st_mode;
+}
+
+ino_t inode_of(const std::string& path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return st.st_ino;
+}
+
+class UmaskGuard {
+  public:
+    explicit UmaskGuard(mode_t m) : old_(umask(m)) {}
+    ~UmaskGuard() { umask(old_); }
+
+  private:
+    mode_t old_;
+};
+
+// Runs fn in a child process without privileges (as "nobody" when the tests run as root, since
+// root may write where nobody else may); its return value is the child's exit status.
+int unprivileged(const std::function<int()>& fn) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        _exit(fn());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+} // namespace
+
+TEST(SafeFile, NewFileAppearsOnlyAtCommit) {
+    TempDir dir;
+    UmaskGuard mask(027);
+    SafeFile f;
+    ASSERT_TRUE(f.open(dir.file("out.tad").c_str()));
+    EXPECT_FALSE(f.direct());
+    EXPECT_FALSE(dir.exists("out.tad"));
+    // ".out.tad." and six letters or digits, beside the target.
+    const std::string temp = f.temporary_name();
+    EXPECT_EQ(temp.size(), std::string(".out.tad.").size() + 6) << temp;
+    EXPECT_EQ(temp.rfind(".out.tad.", 0), 0u) << temp;
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{temp});
+    ASSERT_TRUE(write_all(f.fd(), "new bytes"));
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(f.fd(), -1);
+    EXPECT_EQ(dir.read("out.tad"), "new bytes");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.tad"});
+    EXPECT_EQ(mode_of(dir.file("out.tad")) & 07777, 0640u); // 0666 less the umask
+}
+
+TEST(SafeFile, ReplacedFileKeepsItsPermissionBitsAndOldContentsUntilCommit) {
+    TempDir dir;
+    UmaskGuard mask(022);
+    dir.write("out.tad", "old");
+    chmod(dir.file("out.tad").c_str(), 0604);
+    const ino_t old_inode = inode_of(dir.file("out.tad"));
+    SafeFile f;
+    ASSERT_TRUE(f.open(dir.file("out.tad").c_str()));
+    ASSERT_TRUE(write_all(f.fd(), "new contents"));
+    EXPECT_EQ(dir.read("out.tad"), "old");
+    EXPECT_EQ(mode_of(dir.path() + "/" + f.temporary_name()) & 07777, 0604u);
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(dir.read("out.tad"), "new contents");
+    EXPECT_EQ(mode_of(dir.file("out.tad")) & 07777, 0604u);
+    EXPECT_NE(inode_of(dir.file("out.tad")), old_inode);
+    EXPECT_TRUE(hidden_entries(dir.path()).empty());
+}
+
+TEST(SafeFile, AbandonLeavesTheTargetAsItWas) {
+    TempDir dir;
+    dir.write("old.tad", "previous");
+    for (const char* name : {"old.tad", "new.tad"}) {
+        {
+            SafeFile f;
+            ASSERT_TRUE(f.open(dir.file(name).c_str()));
+            ASSERT_TRUE(write_all(f.fd(), "partial"));
+            if (std::string(name) == "old.tad") f.abandon(); // the other by the destructor
+        }
+        EXPECT_EQ(dir.read("old.tad"), "previous") << name;
+        EXPECT_FALSE(dir.exists("new.tad")) << name;
+        EXPECT_TRUE(hidden_entries(dir.path()).empty()) << name;
+    }
+}
+
+TEST(SafeFile, FailuresLeaveThePreviousFileAndNoTemporary) {
+    struct Case {
+        const char* what;
+        long write_budget;
+        int close_error, rename_error, expected;
+    } cases[] = {
+        {"write fails at once", 0, 0, 0, ENOSPC},
+        {"write fails after 100000 bytes", 100000, 0, 0, ENOSPC},
+        {"close fails", -1, EIO, 0, EIO},
+        {"rename fails", -1, 0, EBUSY, EBUSY},
+    };
+    const std::string big(300000, 'x');
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("out.tad", "previous");
+        Faults faults;
+        Faults::write_budget = c.write_budget;
+        Faults::close_error = c.close_error;
+        Faults::rename_error = c.rename_error;
+        SafeFile f;
+        ASSERT_TRUE(f.open(dir.file("out.tad").c_str())) << c.what;
+        const std::string temp = dir.path() + "/" + f.temporary_name();
+        morvel::FdOutput out(f.fd());
+        morvel::Writer w(out);
+        w.put(big.data(), big.size());
+        if (!w.flush()) {
+            EXPECT_EQ(w.error(), c.expected) << c.what;
+            if (c.write_budget > 0) {
+                struct stat st {};
+                stat(temp.c_str(), &st);
+                EXPECT_EQ(st.st_size, c.write_budget) << c.what << ": the bytes that fit";
+            }
+            f.abandon();
+        } else {
+            errno = 0;
+            EXPECT_FALSE(f.commit()) << c.what;
+            EXPECT_EQ(errno, c.expected) << c.what;
+        }
+        EXPECT_EQ(dir.read("out.tad"), "previous") << c.what;
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.tad"}) << c.what;
+    }
+}
+
+TEST(SafeFile, SymbolicLinksAreKeptAndTheirTargetReplaced) {
+    TempDir dir;
+    mkdir(dir.file("real").c_str(), 0755);
+    mkdir(dir.file("links").c_str(), 0755);
+    dir.write("real/doc.tad", "old");
+    chmod(dir.file("real/doc.tad").c_str(), 0600);
+    symlink("../real/doc.tad", dir.file("links/first.tad").c_str()); // relative, another folder
+    symlink("first.tad", dir.file("links/second.tad").c_str());      // a chain of two
+    symlink(dir.file("real/new.tad").c_str(), dir.file("dangling.tad").c_str());
+
+    SafeFile f;
+    ASSERT_TRUE(f.open(dir.file("links/second.tad").c_str()));
+    EXPECT_EQ(entries(dir.file("real")).size(), 2u) << "the temporary file is beside the target";
+    ASSERT_TRUE(write_all(f.fd(), "through two links"));
+    ASSERT_TRUE(f.commit());
+    EXPECT_TRUE(S_ISLNK(mode_of(dir.file("links/first.tad"))));
+    EXPECT_TRUE(S_ISLNK(mode_of(dir.file("links/second.tad"))));
+    EXPECT_EQ(dir.read("real/doc.tad"), "through two links");
+    EXPECT_EQ(mode_of(dir.file("real/doc.tad")) & 07777, 0600u);
+
+    ASSERT_TRUE(f.open(dir.file("dangling.tad").c_str()));
+    ASSERT_TRUE(write_all(f.fd(), "made"));
+    ASSERT_TRUE(f.commit());
+    EXPECT_TRUE(S_ISLNK(mode_of(dir.file("dangling.tad"))));
+    EXPECT_EQ(dir.read("real/new.tad"), "made");
+    EXPECT_EQ(entries(dir.file("real")), (std::vector<std::string>{"doc.tad", "new.tad"}));
+}
+
+TEST(SafeFile, HardLinkedNamesKeepTheOldFile) {
+    TempDir dir;
+    dir.write("out.tad", "old");
+    link(dir.file("out.tad").c_str(), dir.file("other.tad").c_str());
+    SafeFile f;
+    ASSERT_TRUE(f.open(dir.file("out.tad").c_str()));
+    ASSERT_TRUE(write_all(f.fd(), "new"));
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(dir.read("out.tad"), "new");
+    EXPECT_EQ(dir.read("other.tad"), "old");
+}
+
+TEST(SafeFile, DevicesAndFifosAreWrittenInPlaceAndNeverRemoved) {
+    TempDir dir;
+    symlink("/dev/null", dir.file("null.tad").c_str());
+    mkfifo(dir.file("pipe.tad").c_str(), 0644);
+    int reader = open(dir.file("pipe.tad").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    for (const char* name : {"null.tad", "pipe.tad"}) {
+        for (bool keep : {true, false}) {
+            SafeFile f;
+            ASSERT_TRUE(f.open(dir.file(name).c_str())) << name;
+            EXPECT_TRUE(f.direct()) << name;
+            EXPECT_TRUE(f.temporary_name().empty());
+            ASSERT_TRUE(write_all(f.fd(), "bytes")) << name;
+            if (keep) {
+                EXPECT_TRUE(f.commit()) << name;
+            } else {
+                f.abandon();
+            }
+        }
+    }
+    char got[32] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 10);
+    EXPECT_EQ(std::string(got), "bytesbytes");
+    close(reader);
+    EXPECT_TRUE(S_ISLNK(mode_of(dir.file("null.tad"))));
+    EXPECT_TRUE(S_ISCHR(mode_of("/dev/null")));
+    EXPECT_TRUE(S_ISFIFO(mode_of(dir.file("pipe.tad"))));
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"null.tad", "pipe.tad"}));
+}
+
+TEST(SafeFile, NamesThatCannotBeOpened) {
+    TempDir dir;
+    mkdir(dir.file("folder.tad").c_str(), 0755);
+    symlink("loop.tad", dir.file("loop.tad").c_str());
+    struct Case {
+        std::string path;
+        int error;
+    } cases[] = {
+        {dir.file("missing/out.tad"), ENOENT}, {dir.file("folder.tad"), EISDIR},
+        {dir.file("folder.tad/"), EISDIR},     {dir.file("loop.tad"), ELOOP},
+        {dir.path() + "/..", EISDIR},
+    };
+    for (const Case& c : cases) {
+        SafeFile f;
+        errno = 0;
+        EXPECT_FALSE(f.open(c.path.c_str())) << c.path;
+        EXPECT_EQ(errno, c.error) << c.path;
+        EXPECT_EQ(f.fd(), -1);
+    }
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"folder.tad", "loop.tad"}));
+}
+
+TEST(SafeFile, LongestNameGetsAShortenedTemporaryName) {
+    TempDir dir;
+    const std::string name(255, 'n');
+    SafeFile f;
+    ASSERT_TRUE(f.open(dir.file(name).c_str()));
+    EXPECT_EQ(f.temporary_name().size(), 255u);
+    ASSERT_TRUE(write_all(f.fd(), "long"));
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(dir.read(name), "long");
+}
+
+TEST(SafeFile, TwoWritersOfOneTargetLeaveOneWholeFile) {
+    TempDir dir;
+    SafeFile a, b;
+    ASSERT_TRUE(a.open(dir.file("out.tad").c_str()));
+    ASSERT_TRUE(b.open(dir.file("out.tad").c_str()));
+    EXPECT_NE(a.temporary_name(), b.temporary_name());
+    ASSERT_TRUE(write_all(a.fd(), std::string(100000, 'a')));
+    ASSERT_TRUE(write_all(b.fd(), std::string(50000, 'b')));
+    ASSERT_TRUE(b.commit());
+    ASSERT_TRUE(a.commit());
+    EXPECT_EQ(dir.read("out.tad"), std::string(100000, 'a'));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.tad"});
+}
+
+TEST(SafeFile, AFullTableOfTemporariesRefusesTheNextOne) {
+    TempDir dir;
+    std::vector<SafeFile> files(morvel::sys::kMaxTemporaries);
+    for (std::size_t i = 0; i < files.size(); i++)
+        ASSERT_TRUE(files[i].open(dir.file("f" + std::to_string(i)).c_str()));
+    SafeFile extra;
+    EXPECT_FALSE(extra.open(dir.file("extra").c_str()));
+    EXPECT_EQ(errno, EMFILE);
+    files.clear();
+    EXPECT_TRUE(entries(dir.path()).empty());
+    EXPECT_TRUE(extra.open(dir.file("extra").c_str()));
+}
+
+// Root may write anywhere, so these run as an unprivileged user.
+TEST(SafeFile, PermissionsAsAnUnprivilegedUser) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    mkdir(dir.file("open").c_str(), 0777);
+    mkdir(dir.file("shut").c_str(), 0755);
+    dir.write("open/readonly.tad", "kept");
+    chmod(dir.file("open/readonly.tad").c_str(), 0444);
+    dir.write("shut/writable.tad", "old");
+    chmod(dir.file("shut/writable.tad").c_str(), 0666);
+    const std::string readonly = dir.file("open/readonly.tad");
+    const std::string writable = dir.file("shut/writable.tad");
+    const std::string fresh = dir.file("shut/fresh.tad");
+
+    // A read-only file is refused, as opening it would be, not replaced.
+    EXPECT_EQ(unprivileged([&] {
+                  SafeFile f;
+                  return !f.open(readonly.c_str()) && errno == EACCES ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(dir.read("open/readonly.tad"), "kept");
+    // A folder that takes no new file: a writable file in it is written in place, and removed
+    // when the run fails, since it is incomplete; a new name cannot be made.
+    EXPECT_EQ(unprivileged([&] {
+                  SafeFile f;
+                  if (!f.open(writable.c_str()) || !f.direct()) return 1;
+                  if (!write_all(f.fd(), "in place") || !f.commit()) return 2;
+                  if (f.open(fresh.c_str()) || errno != EACCES) return 3;
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(dir.read("shut/writable.tad"), "in place");
+    EXPECT_EQ(unprivileged([&] {
+                  SafeFile f;
+                  if (!f.open(writable.c_str()) || !write_all(f.fd(), "part")) return 1;
+                  f.abandon(); // the folder refuses the removal too: the file is emptied
+                  return 0;
+              }),
+              0);
+    EXPECT_TRUE(dir.exists("shut/writable.tad"));
+    EXPECT_EQ(dir.read("shut/writable.tad"), "");
+}

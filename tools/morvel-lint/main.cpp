@@ -1,0 +1,337 @@
+// morvel-lint: finds the mistakes morvel accepts in silence, repairs what has one right answer,
+// and lists what each line of a source wrote.
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "lint/diff.h"
+#include "lint/engine.h"
+#include "lint/fix.h"
+#include "src/stream.h"
+#include "src/writer.h"
+#include "sys/cleanup.h"
+#include "sys/console.h"
+#include "sys/fd_stream.h"
+#include "sys/safe_file.h"
+#include "sys/std_streams.h"
+
+using namespace morvel;
+using namespace morvel::lint;
+
+namespace {
+
+enum ExitStatus { kExitClean = 0, kExitFailure = 1, kExitFindings = 2 };
+
+const char* const kUsage =
+    "usage: morvel-lint [--fix | --diff] [--listing] [--rule=NAME,...] [--no-rule=NAME,...] "
+    "FILE...\n"
+    "  (no option)      report the findings: FILE:LINE:COL: SEVERITY: MESSAGE [RULE]\n"
+    "  --fix            repair in place what has one right answer, report what remains\n"
+    "  --diff           print those repairs as a unified diff and change nothing (the\n"
+    "                   findings that remain go to standard error)\n"
+    "  --listing        list each line with its output offset and the bytes it wrote\n"
+    "  --rule=NAME,...  report only these rules; --no-rule=NAME,... leaves them out\n"
+    "  --help           print this text\n"
+    "  --version        print the version\n"
+    "FILE - reads standard input (not with --fix). Rules: encoding, column, tab, keyword,\n"
+    "long-line, text, structure, length, reader.\n"
+    "Exit status: 0 when nothing but notes was found, 2 when an error or warning was found\n"
+    "(after --fix: one that remains), 1 when a file cannot be read or written or the command\n"
+    "line is wrong.\n";
+
+struct Settings {
+    bool fix = false, diff = false, listing = false;
+    RuleSet rules = RuleSet::all();
+    std::vector<const char*> files;
+};
+
+// One line per finding, in the form editors and CI systems read.
+class Printer final : public Sink {
+  public:
+    Printer(Writer& out, const char* name) : out_(out), name_(name), name_len_(std::strlen(name)) {}
+    void finding(const Finding& f) override {
+        // Written piece by piece: a run with many findings spends its time here.
+        out_.put(name_, name_len_);
+        number(f.at.line);
+        number(f.at.col);
+        out_.put(": ", 2);
+        put(severity_name(f.severity));
+        out_.put(": ", 2);
+        out_.put(f.message.data(), f.message.size());
+        out_.put(" [", 2);
+        put(rule_name(f.rule));
+        out_.put("]\n", 2);
+    }
+
+  private:
+    void put(const char* s) { out_.put(s, std::strlen(s)); }
+    // ":N" for a line or column number.
+    void number(std::int64_t n) {
+        char digits[24];
+        digits[0] = ':';
+        const auto r = std::to_chars(digits + 1, digits + sizeof digits, n);
+        out_.put(digits, static_cast<std::size_t>(r.ptr - digits));
+    }
+    Writer& out_;
+    const char* name_;
+    std::size_t name_len_;
+};
+
+bool parse_rules(std::string_view list, bool keep, RuleSet& rules, bool& first_keep) {
+    if (keep && first_keep) {
+        rules = RuleSet::none();
+        first_keep = false;
+    }
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        Rule r;
+        if (!rule_from_name(name, &r)) {
+            std::fprintf(stderr, "morvel-lint: unknown rule '%.*s'\n%s",
+                         static_cast<int>(name.size()), name.data(), kUsage);
+            return false;
+        }
+        if (keep) {
+            rules.add(r);
+        } else {
+            rules.remove(r);
+        }
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    }
+    return true;
+}
+
+// 0 to go on, or the exit status to end with at once.
+int parse(int argc, char** argv, Settings& s) {
+    bool options_done = false, first_keep = true;
+    std::vector<std::string_view> drops;
+    for (int i = 1; i < argc; i++) {
+        const std::string_view arg = argv[i];
+        if (options_done || arg == "-" || arg.empty() || arg[0] != '-') {
+            s.files.push_back(argv[i]);
+        } else if (arg == "--") {
+            options_done = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return -1;
+        } else if (arg == "--version") {
+            std::puts("morvel-lint (morvel ver.1.45)");
+            return -1;
+        } else if (arg == "--fix") {
+            s.fix = true;
+        } else if (arg == "--diff") {
+            s.diff = true;
+        } else if (arg == "--listing") {
+            s.listing = true;
+        } else if (arg.rfind("--rule=", 0) == 0) {
+            if (!parse_rules(arg.substr(7), true, s.rules, first_keep)) return kExitFailure;
+        } else if (arg.rfind("--no-rule=", 0) == 0) {
+            drops.push_back(arg.substr(10)); // applied after the --rule lists
+        } else {
+            std::fprintf(stderr, "morvel-lint: unknown option %s\n%s", argv[i], kUsage);
+            return kExitFailure;
+        }
+    }
+    for (std::string_view d : drops) {
+        bool unused = false;
+        if (!parse_rules(d, false, s.rules, unused)) return kExitFailure;
+    }
+    const char* wrong = nullptr;
+    if (s.fix && s.diff) wrong = "--fix and --diff exclude each other";
+    if (s.diff && s.listing) wrong = "--listing cannot be combined with --diff";
+    if (s.files.empty()) wrong = "no file given";
+    for (const char* f : s.files) {
+        if (s.fix && std::strcmp(f, "-") == 0)
+            wrong = "--fix cannot rewrite standard input (use --diff)";
+    }
+    if (wrong != nullptr) {
+        std::fprintf(stderr, "morvel-lint: %s\n%s", wrong, kUsage);
+        return kExitFailure;
+    }
+    return 0;
+}
+
+int open_input(const char* name) {
+    if (std::strcmp(name, "-") == 0) return 0;
+    return open(name, O_RDONLY | O_CLOEXEC);
+}
+
+bool read_all(const char* name, std::string& bytes, int* err) {
+    const int fd = open_input(name);
+    if (fd < 0) {
+        *err = errno;
+        return false;
+    }
+    FdInput in(fd);
+    unsigned char chunk[64 * 1024];
+    long got;
+    while ((got = in.read(chunk, sizeof chunk)) > 0)
+        bytes.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(got));
+    if (fd != 0) close(fd);
+    *err = in.error();
+    return got == 0;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    FdOutput out(fd);
+    if (out.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return true;
+    errno = out.error();
+    return false;
+}
+
+void cannot(const char* doing, const char* name, int err) {
+    std::fprintf(stderr, "morvel-lint: cannot %s %s: %s\n", doing, name,
+                 std::strerror(err > 0 ? err : EIO));
+}
+
+int status_of(const Summary& s) {
+    return s.errors + s.warnings > 0 ? kExitFindings : kExitClean;
+}
+
+class Run {
+  public:
+    Run(const Settings& s, bool utf8, bool stdout_closed)
+        : settings_(s), utf8_(utf8), stdout_closed_(stdout_closed), out_(stdout_), err_(stderr_) {}
+    int file(const char* name);
+    // Flushes both streams; the errno-style reason when standard output could not be written
+    // (or was closed when the command started and something was meant for it), else 0.
+    int flush() {
+        out_.flush();
+        err_.flush();
+        if (out_.error() != 0) return out_.error();
+        return stdout_closed_ && out_.written() > 0 ? EBADF : 0;
+    }
+
+  private:
+    Options options(Writer* listing) const {
+        Options o;
+        o.rules = settings_.rules;
+        o.utf8_console = utf8_;
+        o.listing = listing;
+        return o;
+    }
+    int lint_stream(const char* name);
+    int repair(const char* name);
+
+    const Settings& settings_;
+    bool utf8_;
+    bool stdout_closed_;
+    FdOutput stdout_{1};
+    FdOutput stderr_{2};
+    Writer out_;
+    Writer err_;
+};
+
+int Run::lint_stream(const char* name) {
+    const int fd = open_input(name);
+    if (fd < 0) {
+        cannot("read", name, errno);
+        return kExitFailure;
+    }
+    FdInput in(fd);
+    Printer printer(out_, name);
+    if (settings_.listing && settings_.files.size() > 1) put_format(out_, "%s:\n", name);
+    const Summary s = morvel::lint::lint(in, options(settings_.listing ? &out_ : nullptr), printer);
+    if (fd != 0) close(fd);
+    if (s.read_error != 0) {
+        out_.flush();
+        cannot("read", name, s.read_error);
+        return kExitFailure;
+    }
+    return status_of(s);
+}
+
+int Run::repair(const char* name) {
+    std::string original;
+    int err = 0;
+    if (!read_all(name, original, &err)) {
+        cannot("read", name, err);
+        return kExitFailure;
+    }
+    const FixResult fixed = fix_source(original, utf8_);
+    Writer& report = settings_.diff ? err_ : out_;
+    Printer printer(report, name);
+    int status = kExitClean;
+    for (const Refusal& r : fixed.refused) {
+        printer.finding({r.at, Severity::warning, Rule::encoding, r.message});
+        status = kExitFindings;
+    }
+    const bool changed = fixed.text != original;
+    if (settings_.diff) {
+        const std::string diff = unified_diff(name, original, fixed.text);
+        out_.put(diff.data(), diff.size());
+    } else if (changed) {
+        sys::SafeFile file;
+        if (!file.open(name)) {
+            cannot("write", name, errno);
+            return kExitFailure;
+        }
+        if (!write_all(file.fd(), fixed.text)) {
+            const int e = errno;
+            file.abandon();
+            cannot("write", name, e);
+            return kExitFailure;
+        }
+        if (!file.commit()) {
+            cannot("write", name, errno);
+            return kExitFailure;
+        }
+        for (const Repair& r : fixed.applied) {
+            put_format(out_, "%s:%lld:%lld: fixed: %s [%s]\n", name,
+                       static_cast<long long>(r.at.line), static_cast<long long>(r.at.col),
+                       r.what.c_str(), rule_name(r.rule));
+        }
+    }
+    // What remains, in the repaired text.
+    MemoryInput in(fixed.text);
+    if (settings_.listing && settings_.files.size() > 1) put_format(out_, "%s:\n", name);
+    const Summary s = morvel::lint::lint(
+        in, options(settings_.listing && !settings_.diff ? &out_ : nullptr), printer);
+    return status == kExitFindings ? status : status_of(s);
+}
+
+int Run::file(const char* name) {
+    return settings_.fix || settings_.diff ? repair(name) : lint_stream(name);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // First, before anything opens a file that could become descriptor 0, 1 or 2.
+    const sys::StdStreams streams = sys::open_std_streams();
+    if (!streams.ok) {
+        std::fprintf(stderr,
+                     "morvel-lint: cannot open /dev/null for a closed standard stream: %s\n",
+                     std::strerror(streams.error));
+        return kExitFailure;
+    }
+    // A stopping signal removes the temporary file of --fix; a file-size limit and a console
+    // pipe closed by its reader become write errors instead of ending the run halfway.
+    sys::install_cleanup_handlers();
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    Settings settings;
+    const int parsed = parse(argc, argv, settings);
+    if (parsed != 0) return parsed < 0 ? kExitClean : parsed;
+    Run run(settings, console_is_utf8(), streams.closed[1]);
+    int status = kExitClean;
+    for (const char* name : settings.files) {
+        const int s = run.file(name);
+        // A file that cannot be read outweighs findings.
+        if (s == kExitFailure || (s == kExitFindings && status == kExitClean)) status = s;
+    }
+    if (const int err = run.flush(); err != 0) {
+        std::fprintf(stderr, "morvel-lint: cannot write standard output: %s\n",
+                     std::strerror(err > 0 ? err : EIO));
+        return kExitFailure;
+    }
+    return status;
+}

@@ -1,0 +1,100 @@
+#include "tools/taddump/archive_mode.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "html/site.h"
+#include "src/segsym.h"
+#include "tad/archive.h"
+#include "tad/archive_unpack.h"
+#include "tad/views.h"
+
+namespace morvel::taddump {
+
+namespace {
+
+enum { kOk = 0, kFailure = 1, kMalformed = 2 };
+
+// Reads one archive; a message and the status when it cannot be read.
+int read_one(const char* path, const Carrier& c, tad::Archive& archive, std::string& error) {
+    if (tad::read_archive(c.body.data(), c.body.size(), archive, error)) return kOk;
+    std::fprintf(stderr, "taddump: %s: packed archive at offset 0x%08llx: %s\n", path,
+                 static_cast<unsigned long long>(c.offset), error.c_str());
+    return archive.refused ? kFailure : kMalformed;
+}
+
+// The problems of the archive's TAD records, on standard error.
+int report_records(const char* path, const tad::Archive& archive) {
+    StringOutput lines;
+    Writer w(lines);
+    const int problems = tad::check_archive_records(archive, w);
+    w.flush();
+    std::size_t start = 0;
+    while (start < lines.bytes.size()) {
+        const std::size_t end = lines.bytes.find('\n', start);
+        std::fprintf(stderr, "taddump: %s: %s\n", path,
+                     lines.bytes.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+    return problems != 0 ? kMalformed : kOk;
+}
+
+// The archive written out, with its web pages for --html; the pages' codes with no Unicode form
+// are counted in unmapped, and the problems of its TAD records reported as for --text.
+int unpack(const char* path, const std::vector<Carrier>& found, const UnpackRequest& request,
+           const dump::Options& options, std::uint64_t& unmapped) {
+    if (found.size() != 1) {
+        std::fprintf(stderr, "taddump: %s: %s\n", path,
+                     found.empty() ? "no packed archive to unpack"
+                                   : "more than one packed archive; --unpack writes one");
+        return kFailure;
+    }
+    tad::Archive archive;
+    std::string error;
+    if (const int status = read_one(path, found[0], archive, error); status != kOk) return status;
+    const bool written = request.html
+                             ? html::write_site(archive, request.dir, request.force,
+                                                options.charset, unmapped, error)
+                             : tad::unpack_archive(archive, request.dir, request.force, error);
+    if (!written) {
+        std::fprintf(stderr, "taddump: %s\n", error.c_str());
+        return kFailure;
+    }
+    return request.html ? report_records(path, archive) : kOk;
+}
+
+int worst(int a, int b) {
+    return a == kFailure || b == kFailure ? kFailure : a > b ? a : b;
+}
+
+} // namespace
+
+int archive_views(View view, const char* path, const std::vector<Carrier>& found,
+                  const dump::Options& options, bool at_line_start, Writer& out,
+                  const UnpackRequest& request, std::uint64_t& unmapped) {
+    if (view == View::unpack) return unpack(path, found, request, options, unmapped);
+    if (view == View::source) return kOk; // the source of the stream holds the archive whole
+    if (view == View::html) return kOk;   // the page of the stream holds its own text
+    int status = kOk;
+    for (const Carrier& f : found) {
+        tad::Archive archive;
+        std::string error;
+        const int read = read_one(path, f, archive, error);
+        status = worst(status, read);
+        if (view == View::list) {
+            put_format(out, "\n%08llx  ", static_cast<unsigned long long>(f.offset));
+            if (read != kOk) {
+                put_format(out, "packed archive, not read: %s\n", error.c_str());
+                continue;
+            }
+            tad::list_archive(archive, options.utf8, out);
+        } else if (read == kOk) {
+            at_line_start = tad::text_archive(archive, at_line_start, out, options, &unmapped);
+        }
+        if (read == kOk) status = worst(status, report_records(path, archive));
+    }
+    return status;
+}
+
+} // namespace morvel::taddump
