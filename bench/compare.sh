@@ -32,9 +32,9 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVEL_TESTS=OFF >/dev/null
-cmake --build "$build" --target morvel gen_source iolimit >/dev/null
+cmake --build "$build" --target morvel gen_source bench_iolimit >/dev/null
 morvel=$PWD/$build/src/morvel
-iolimit=$PWD/$build/bench/iolimit
+iolimit=$PWD/$build/bench/bench_iolimit
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

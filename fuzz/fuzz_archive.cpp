@@ -12,17 +12,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz/stored_crc.h"
 #include "src/stream.h"
 #include "src/writer.h"
 #include "tad/archive.h"
 #include "tad/archive_unpack.h"
-#include "tad/crc16.h"
 
 namespace {
 
 constexpr std::uint32_t kLimit = 4u << 20; // smaller than the command's, for speed
-constexpr std::size_t kGlobalHeader = 66;
-constexpr std::size_t kData = kGlobalHeader + 30;
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
@@ -80,16 +78,8 @@ void read_one(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     read_one(data, size);
-    if (size < kData || data[kGlobalHeader + 8] != 0 || data[kGlobalHeader + 9] != 0) return 0;
-    // A stored stream: make its CRC right and read again.
-    std::vector<std::uint8_t> copy(data, data + size);
-    const std::size_t stored = std::min<std::size_t>(
-        size - kData, copy[kGlobalHeader + 22] | copy[kGlobalHeader + 23] << 8 |
-                          static_cast<std::size_t>(copy[kGlobalHeader + 24]) << 16 |
-                          static_cast<std::size_t>(copy[kGlobalHeader + 25]) << 24);
-    const std::uint16_t crc = morvel::tad::crc16_arc(copy.data() + kData, stored);
-    copy[kGlobalHeader + 4] = static_cast<std::uint8_t>(crc);
-    copy[kGlobalHeader + 5] = static_cast<std::uint8_t>(crc >> 8);
-    read_one(copy.data(), copy.size());
+    // A stored stream: again with its CRC made right.
+    if (const std::vector<std::uint8_t> copy = fuzz::with_crc_made_right(data, size); !copy.empty())
+        read_one(copy.data(), copy.size());
     return 0;
 }
