@@ -5,7 +5,7 @@
 #   numbers  morvel on a number block        vs  xxd -r -p on the words in hex,
 #                                                 and nasm -f bin on the words as dw lines
 #   rows     morvel on typed-row segments    vs  nasm -f bin on the values as dw/dd lines
-# The I/O limit (bench/iolimit) reads morvel's source in 1 MiB blocks, finds every line feed with
+# The I/O limit (bench/iolimit.cpp) reads morvel's source in 1 MiB blocks, finds every line feed with
 # memchr and writes as many bytes as morvel does: no converter of these lines can be faster.
 # Per kind, morvel, the I/O limit and the peers run in turn RUNS times. The table gives each
 # tool's throughput in MB/s of its own input (median); "of I/O" is morvel's speed as a fraction
