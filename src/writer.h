@@ -30,6 +30,16 @@ class Writer {
         }
         put_slow(p, n);
     }
+    // The first n (at most 8) of the eight bytes at p, as put(p, n) appends them.
+    void put_short(const void* p, std::size_t n) {
+        if (block_ - len_ >= 8 && error_ == 0) {
+            std::memcpy(buf_ + len_, p, 8); // what lies behind the n bytes is written over later
+            len_ += n;
+            written_ += n;
+            return;
+        }
+        put(p, n);
+    }
     // At least n free bytes at the end of the buffer, for bytes that commit() then takes as
     // put() would; nullptr after a failure, or when n is more than a block.
     unsigned char* room(std::size_t n) {
