@@ -12,6 +12,7 @@
 
 #include "src/reader.h"
 #include "src/types.h"
+#include "src/valtype.h"
 #include "src/writer.h"
 
 namespace morvel {
@@ -66,7 +67,8 @@ struct Asm {
     char vid[kIdColumn.width + 1]{};
     char vtype[kTypeColumn.width + 1]{};
     char vname[kNameColumn.width + 1]{};
-    char vvalue[kValueColumn.width + 1]{};
+    // The value column's copy has eight bytes of room behind it, for loads of eight bytes.
+    char vvalue[kValueColumn.width + 1 + 8]{};
 
     Reader& fp;  // the source
     Writer& fp2; // the TAD output
@@ -89,10 +91,13 @@ struct Asm {
         if (first > ' ' && first != '/') return 1;
         if (len == 0) return 0;
         if (str[0] == '/' && str[1] == '/') return 0;
-        int i = 0;
-        // Data rows begin with eight blanks: a word at a time.
+        // Data rows begin with eight blanks and then their type: a word at a time.
         constexpr std::uint64_t kBlanks = 0x2020202020202020;
-        for (std::uint64_t w; i + 8 <= len && (std::memcpy(&w, str + i, 8), w == kBlanks);) i += 8;
+        std::uint64_t w;
+        std::memcpy(&w, str, 8); // the line has kLinePad readable bytes behind it
+        if (w == kBlanks && len > 8 && static_cast<unsigned char>(str[8]) > ' ') return 1;
+        int i = 0;
+        for (; i + 8 <= len && (std::memcpy(&w, str + i, 8), w == kBlanks);) i += 8;
         for (; i < len; i++) {
             if (str[i] != ' ' && str[i] != '\t' && str[i] != '\n') return 1;
         }
@@ -110,7 +115,13 @@ struct Asm {
         fp2.put(val, static_cast<std::size_t>(size));
         if (auto_op == 1) auto_count += size;
     }
-    void writeV(QBYTE size);
+    // The first size bytes of the value: the widths of the value types (at most eight) as one
+    // move of all eight bytes.
+    void writeV(QBYTE size) {
+        if (size > static_cast<QBYTE>(sizeof value.bytes)) size = sizeof value.bytes;
+        fp2.put_short(value.bytes, static_cast<std::size_t>(size));
+        if (auto_op == 1) auto_count += size;
+    }
     void writeS(QBYTE size);
     void writeF();
     void check_length();
@@ -124,10 +135,22 @@ struct Asm {
 
     // Value types.
     void get_type_code();
-    void write_value();
+    // The value in the width of its type; nothing for the unknown type.
+    void write_value() {
+        const int width = type_width(type_code);
+        if (width > 0) writeV(width);
+    }
 
     // Values.
-    void decode_value();
+    void decode_value() {
+        if (type_code == kPointCode) {
+            set_point();
+        } else if (type_code == kRectCode) {
+            set_rect();
+        } else {
+            get_value();
+        }
+    }
     void get_value();
     void replace_gmode();
     void get_bracket_value();

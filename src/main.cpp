@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +18,10 @@
 #include "sys/cleanup.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
+#include "sys/read_ahead.h"
 #include "sys/safe_file.h"
 #include "sys/std_streams.h"
+#include "sys/write_behind.h"
 
 using namespace morvel;
 
@@ -29,7 +32,9 @@ constexpr const char* ver = "ver.1.45";
 enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitSourceErrors = 2 };
 
 FdOutput stdout_fd(1);
-Writer con(stdout_fd);
+// The console waits for an output written behind (see assemble_files()).
+sys::ConsoleGate console_gate(stdout_fd);
+Writer con(console_gate);
 bool utf8_console = false;
 bool stdout_was_closed = false; // /dev/null stands in for it: the console text is lost
 
@@ -120,6 +125,48 @@ int check_console(int status) {
     return kExitFailure;
 }
 
+// Sources from this size on are read ahead and their outputs written behind, on helper threads;
+// below it the threads would cost more than they save.
+constexpr off_t kOverlapFrom = 512 * 1024;
+
+// The assembly of the open source into the open output. A large regular source is read ahead,
+// and its output, when a regular file, written behind, each by a helper thread, so that the
+// system's reading and writing overlap the conversion. Other files (a FIFO, a terminal, a
+// device) are read and written in place: a thread waiting on them could not be stopped. Either
+// way the run ends, and reports, as in place: the console holds what it would hold (see
+// sys::ConsoleGate), and a failed write that the source's failure did not come before is the
+// failure reported.
+RunResult assemble_files(const struct stat& src_st) {
+    FdInput fd_in(src.fd);
+    FdOutput fd_out(output.fd());
+    Input* in = &fd_in;
+    Output* out = &fd_out;
+    std::unique_ptr<sys::ReadAheadInput> ahead;
+    std::unique_ptr<sys::WriteBehindOutput> behind;
+    struct stat dst_st;
+    if (S_ISREG(src_st.st_mode) && src_st.st_size >= kOverlapFrom) {
+        ahead = std::make_unique<sys::ReadAheadInput>(src.fd);
+        if (ahead->start()) in = ahead.get();
+        if (fstat(output.fd(), &dst_st) == 0 && S_ISREG(dst_st.st_mode)) {
+            behind = std::make_unique<sys::WriteBehindOutput>(output.fd());
+            if (behind->start()) {
+                behind->watch(&con, in);
+                console_gate.follow(behind.get());
+                out = behind.get();
+            }
+        }
+    }
+    RunResult r = assemble(*in, *out, con);
+    if (ahead) ahead->stop();
+    if (behind) {
+        const sys::WriteBehindOutput::Failure f = behind->failure();
+        if (f.failed && f.checked && !f.source_failed) r.read_error = 0;
+        console_gate.follow(nullptr);
+        behind->stop();
+    }
+    return r;
+}
+
 int run(int argc, char** argv) {
     // The locale only decides the encoding of the Japanese lines; nothing else depends on it.
     utf8_console = console_is_utf8();
@@ -178,9 +225,7 @@ int run(int argc, char** argv) {
 
     dsp_logo();
     print_hr();
-    FdInput in(src.fd);
-    FdOutput out(output.fd());
-    RunResult r = assemble(in, out, con);
+    RunResult r = assemble_files(src_st);
 
     if (r.read_error != 0) return fail("read", src, r.read_error);
     if (r.write_error != 0) return fail("write", dst, r.write_error);

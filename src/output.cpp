@@ -3,26 +3,6 @@
 
 namespace morvel {
 
-void Asm::writeV(QBYTE size) {
-    // The widths of the value types, each as a move of fixed size.
-    switch (size) {
-    case 1:
-        pwrite(value.bytes, 1);
-        break;
-    case 2:
-        pwrite(value.bytes, 2);
-        break;
-    case 4:
-        pwrite(value.bytes, 4);
-        break;
-    case 8:
-        pwrite(value.bytes, 8);
-        break;
-    default:
-        pwrite(value.bytes, size);
-    }
-}
-
 void Asm::writeS(QBYTE size) {
     pwrite(seg.bytes, size);
 }

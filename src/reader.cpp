@@ -19,6 +19,9 @@ void Reader::classify(std::size_t from) {
     const std::size_t first = from / 64;
     const std::size_t blocks = (end_ + 63) / 64 - first;
     kernels::active().classify(buf_ + 64 * first, blocks, lf_ + first, special_ + first);
+    std::uint64_t any = 0;
+    for (std::size_t w = 0; w < first + blocks; w++) any |= special_[w];
+    plain_ = any == 0;
 }
 
 // A fresh block, for the general path, which has taken every byte of the last one.
@@ -60,6 +63,12 @@ bool Reader::refill() {
 }
 
 int Reader::next_line_general(int max, char** line, int* text_len, bool* tab) {
+    const int n = take_line(max, line, text_len, tab);
+    aim();
+    return n;
+}
+
+int Reader::take_line(int max, char** line, int* text_len, bool* tab) {
     // The byte under the last terminator is back; the buffer may move from here on.
     held_at_ = kSize;
     const std::size_t limit = static_cast<std::size_t>(max);

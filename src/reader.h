@@ -30,21 +30,30 @@ class Reader {
     // line does; *tab whether the line holds a tab.
     int next_line(int max, char** line, int* text_len, bool* tab) {
         // The common line lies whole in the buffer and holds no special byte: the first line
-        // feed within max bytes ends it, and its bytes are not looked at again.
+        // feed within max bytes ends it, and its bytes are not looked at again. The line feeds
+        // are taken from the bits one after the other; a line of at most max (< 128) bytes
+        // ends in the word of its first byte or in one of the next two.
         buf_[held_at_] = held_;
         const std::size_t pos = pos_;
-        const std::size_t avail = end_ - pos;
-        const std::size_t lf = first_bit(window_at(lf_, pos));
-        const std::size_t limit = static_cast<std::size_t>(max);
-        if (lf < (avail < limit ? avail : limit) &&
-            !any_of_first(window_at(special_, pos), lf + 1)) {
-            line_offset_ = base_ + pos;
-            pos_ = pos + lf + 1;
-            hold_terminator();
-            *line = reinterpret_cast<char*>(buf_ + pos);
-            *text_len = static_cast<int>(lf + 1);
-            *tab = false;
-            return static_cast<int>(lf + 1);
+        std::size_t w = lf_word_;
+        std::uint64_t m = lf_bits_;
+        if (m == 0) m = lf_[++w];
+        if (m == 0) m = lf_[++w];
+        if (m != 0) {
+            const std::size_t at = 64 * w + static_cast<std::size_t>(__builtin_ctzll(m));
+            const std::size_t lf = at - pos;
+            if (at < end_ && lf < static_cast<std::size_t>(max) &&
+                (plain_ || !special_in(pos, lf))) {
+                lf_word_ = w;
+                lf_bits_ = m & (m - 1);
+                line_offset_ = base_ + pos;
+                pos_ = at + 1;
+                hold_terminator();
+                *line = reinterpret_cast<char*>(buf_ + pos);
+                *text_len = static_cast<int>(lf + 1);
+                *tab = false;
+                return static_cast<int>(lf + 1);
+            }
         }
         return next_line_general(max, line, text_len, tab);
     }
@@ -77,6 +86,16 @@ class Reader {
         return {bits[w] >> s | (bits[w + 1] << 1) << (63 - s), bits[w + 1] >> s | (bits[w + 2] << 1)
                                                                                       << (63 - s)};
     }
+    // Whether one of the bytes from pos to pos + lf (lf < 128) is a special one.
+    bool special_in(std::size_t pos, std::size_t lf) const {
+        const Window m = window_at(special_, pos);
+        return lf < 64 ? (m.lo & (~std::uint64_t{0} >> (63 - lf))) != 0 : any_of_first(m, lf + 1);
+    }
+    // The line feed bits from pos_ on, for next_line: those of its word at pos_ and after.
+    void aim() {
+        lf_word_ = pos_ / 64;
+        lf_bits_ = lf_[lf_word_] & (~std::uint64_t{0} << (pos_ % 64));
+    }
     // The position of the first set bit of a window, 128 if none.
     static std::size_t first_bit(Window m) {
         if (m.lo != 0) return static_cast<std::size_t>(__builtin_ctzll(m.lo));
@@ -96,6 +115,7 @@ class Reader {
     }
 
     int next_line_general(int max, char** line, int* text_len, bool* tab);
+    int take_line(int max, char** line, int* text_len, bool* tab);
 
     bool fill();
     bool refill();
@@ -117,6 +137,11 @@ class Reader {
     // more words than the buffer needs, for the windows read at its very end.
     std::uint64_t lf_[kBlocks + 3]{};
     std::uint64_t special_[kBlocks + 3]{};
+    // Where next_line looks for the next line feed (see aim()), and whether the buffer holds no
+    // special byte at all.
+    std::size_t lf_word_ = 0;
+    std::uint64_t lf_bits_ = 0;
+    bool plain_ = false;
     alignas(64) unsigned char buf_[kSize + 1 + kernels::kPad]{};
     char line_[kLineMax + 1 + kernels::kPad]{}; // a line built by the general path
 };

@@ -22,8 +22,15 @@ class Input {
 class Output {
   public:
     virtual ~Output() = default;
-    // Writes all n bytes; false on failure (see error()).
+    // Writes all n bytes; false on failure (see error()). An output that writes behind its
+    // caller may accept bytes that fail later: a later write() or sync() says so.
     virtual bool write(const unsigned char* p, std::size_t n) = 0;
+    // Waits until every byte accepted is written; false on failure (see error()). Outputs that
+    // write at once have nothing to wait for.
+    virtual bool sync() { return error_ == 0; }
+    // The caller has looked whether the output failed (Writer::failed()) since its latest
+    // write: had that write failed at once, the caller would have stopped here.
+    virtual void checked() {}
     int error() const { return error_; }
 
   protected:

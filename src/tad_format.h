@@ -2,19 +2,30 @@
 // 16-bit little-endian words, segment headers and the fusen word.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace morvel::tad_format {
 
-// Every multi-byte value is little-endian, whatever the host: bytes are stored one by one.
+// Every multi-byte value is little-endian, whatever the host: one store on a little-endian host,
+// else bytes stored one by one.
 inline void store_le16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, 2);
+    } else {
+        p[0] = static_cast<std::uint8_t>(v);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+    }
 }
 inline void store_le32(std::uint8_t* p, std::uint32_t v) {
-    store_le16(p, static_cast<std::uint16_t>(v));
-    store_le16(p + 2, static_cast<std::uint16_t>(v >> 16));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, 4);
+    } else {
+        store_le16(p, static_cast<std::uint16_t>(v));
+        store_le16(p + 2, static_cast<std::uint16_t>(v >> 16));
+    }
 }
 inline std::uint16_t load_le16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);

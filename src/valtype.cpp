@@ -1,5 +1,6 @@
 #include "src/valtype.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -9,37 +10,49 @@
 namespace morvel {
 
 namespace {
-// For each byte, the types whose name begins with it (bit i: kValueTypes[i]).
-struct TypesByFirstByte {
+// For each byte, the types whose name begins with it (bit i: kValueTypes[i]); and each type's
+// column with its terminator as two words, the first eight bytes and the last four.
+struct TypeTable {
     std::uint16_t types[256]{};
-    constexpr TypesByFirstByte() {
-        for (int i = 0; i < static_cast<int>(std::size(kValueTypes)); i++)
-            types[static_cast<unsigned char>(kValueTypes[i].column[0])] |=
-                static_cast<std::uint16_t>(1u << i);
+    std::uint64_t head[std::size(kValueTypes)]{};
+    std::uint32_t tail[std::size(kValueTypes)]{};
+    constexpr TypeTable() {
+        for (int i = 0; i < static_cast<int>(std::size(kValueTypes)); i++) {
+            const char* c = kValueTypes[i].column;
+            types[static_cast<unsigned char>(c[0])] |= static_cast<std::uint16_t>(1u << i);
+            for (int k = 0; k < 8; k++)
+                head[i] |= std::uint64_t{static_cast<unsigned char>(c[k])} << (8 * k);
+            for (int k = 0; k < 4; k++) // bytes 7 to 10, the terminator last
+                tail[i] |= std::uint32_t{static_cast<unsigned char>(c[7 + k])} << (8 * k);
+        }
     }
 };
-constexpr TypesByFirstByte kTypesByFirstByte{};
+constexpr TypeTable kTypeTable{};
 static_assert(std::size(kValueTypes) <= 16);
+static_assert(sizeof(Asm::vtype) == 11);
 } // namespace
 
 void Asm::get_type_code() {
     // The terminators are compared too: the copy must be the whole name, no more, no less. Only
-    // the types whose name begins with the column's first byte can match.
-    for (unsigned m = kTypesByFirstByte.types[static_cast<unsigned char>(vtype[0])]; m != 0;
-         m &= m - 1) {
-        const ValueType& t = kValueTypes[__builtin_ctz(m)];
-        if (std::memcmp(vtype, t.column, sizeof vtype) == 0) {
-            type_code = t.code;
+    // the types whose name begins with the column's first byte can match; each is compared as
+    // two words (little-endian loads, as the table holds them).
+    std::uint64_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, vtype, 8);
+    std::memcpy(&tail, vtype + 7, 4);
+    if constexpr (std::endian::native != std::endian::little) {
+        head = __builtin_bswap64(head);
+        tail = __builtin_bswap32(tail);
+    }
+    for (unsigned m = kTypeTable.types[static_cast<unsigned char>(vtype[0])]; m != 0; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        if (head == kTypeTable.head[i] && tail == kTypeTable.tail[i]) {
+            type_code = kValueTypes[i].code;
             return;
         }
     }
     type_code = kUnknownType;
     error(line_no, "not found type?\n");
-}
-
-void Asm::write_value() {
-    int width = type_width(type_code);
-    if (width > 0) writeV(width);
 }
 
 } // namespace morvel

@@ -24,7 +24,7 @@ constexpr DrawingMode kDrawingModes[] = {
 
 // read_number(vvalue), for the common value (a sign or none, then 1 to 10 decimal digits not
 // beginning with 0) eight bytes at a time; the column has room for the loads.
-QBYTE read_value_column(const char (&column)[kValueColumn.width + 1]) {
+QBYTE read_value_column(const char (&column)[kValueColumn.width + 1 + 8]) {
     if constexpr (std::endian::native == std::endian::little) {
         const char* p = column;
         const bool negative = *p == '-';
@@ -57,16 +57,6 @@ QBYTE read_value_column(const char (&column)[kValueColumn.width + 1]) {
 }
 
 } // namespace
-
-void Asm::decode_value() {
-    if (type_code == kPointCode) {
-        set_point();
-    } else if (type_code == kRectCode) {
-        set_rect();
-    } else {
-        get_value();
-    }
-}
 
 void Asm::get_value() {
     if (begins_with_keyword(vid, "ID:") && vvalue[0] != '0') {
@@ -101,10 +91,9 @@ void Asm::replace_gmode() {
 void Asm::get_bracket_value() {
     std::memset(ans, 0, sizeof ans);
     int count = 0;
-    // A copy with room behind it, so that a run of digits can be read eight bytes at a time.
-    char column[sizeof vvalue + 8]{};
-    std::memcpy(column, vvalue, sizeof vvalue);
-    const auto* p = reinterpret_cast<const unsigned char*>(column);
+    // The column has room behind it, so that a run of digits is read eight bytes at a time.
+    static_assert(sizeof vvalue >= kValueColumn.width + 1 + 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(vvalue);
     for (unsigned c = *p;; c = *++p) {
         // No run is open: "{" and every other character but a digit or "}" do nothing.
         for (; c - '0' > 9; c = *++p) {

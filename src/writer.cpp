@@ -6,7 +6,9 @@
 namespace morvel {
 
 void Writer::emit(const unsigned char* p, std::size_t n) {
-    if (error_ == 0 && n > 0 && !out_.write(p, n)) error_ = out_.error() != 0 ? out_.error() : -1;
+    if (error_ != 0 || n == 0) return;
+    unchecked_ = true;
+    if (!out_.write(p, n)) error_ = out_.error() != 0 ? out_.error() : -1;
 }
 
 void Writer::put_slow(const void* p, std::size_t n) {
@@ -24,9 +26,14 @@ void Writer::put_slow(const void* p, std::size_t n) {
     len_ += n;
 }
 
-bool Writer::flush() {
+void Writer::hand_over() {
     emit(buf_, len_);
     len_ = 0;
+}
+
+bool Writer::flush() {
+    hand_over();
+    if (error_ == 0 && !out_.sync()) error_ = out_.error() != 0 ? out_.error() : -1;
     return error_ == 0;
 }
 

@@ -30,21 +30,39 @@ class Writer {
         }
         put_slow(p, n);
     }
+    // The first n (at most 8) of the eight bytes at p, as put(p, n) appends them.
+    void put_short(const void* p, std::size_t n) {
+        if (block_ - len_ >= 8 && error_ == 0) {
+            std::memcpy(buf_ + len_, p, 8); // what lies behind the n bytes is written over later
+            len_ += n;
+            written_ += n;
+            return;
+        }
+        put(p, n);
+    }
     // At least n free bytes at the end of the buffer, for bytes that commit() then takes as
     // put() would; nullptr after a failure, or when n is more than a block.
     unsigned char* room(std::size_t n) {
         if (n > block_) return nullptr;
-        if (n > block_ - len_) flush();
+        if (n > block_ - len_) hand_over();
         return error_ == 0 ? buf_ + len_ : nullptr;
     }
     void commit(std::size_t n) {
         len_ += n;
         written_ += n;
     }
-    // Hands everything buffered to the output; false once any write has failed.
+    // Hands everything buffered to the output and waits until the output has written it (see
+    // Output::sync()); false once any write has failed.
     bool flush();
 
-    bool failed() const { return error_ != 0; }
+    // Whether a write has failed. The output learns that its caller looked (Output::checked()).
+    bool failed() {
+        if (unchecked_) {
+            unchecked_ = false;
+            out_.checked();
+        }
+        return error_ != 0;
+    }
     // errno-style code of the first failure, 0 if none.
     int error() const { return error_; }
     // Bytes accepted so far, buffered ones included.
@@ -52,6 +70,7 @@ class Writer {
 
   private:
     void put_slow(const void* p, std::size_t n);
+    void hand_over();
     void emit(const unsigned char* p, std::size_t n);
 
     Output& out_;
@@ -59,6 +78,7 @@ class Writer {
     std::size_t len_ = 0;
     std::uint64_t written_ = 0;
     int error_ = 0;
+    bool unchecked_ = false;       // a write since the latest failed()
     unsigned char buf_[kMaxBlock]; // only the first block_ bytes are ever touched
 };
 

@@ -9,7 +9,7 @@ namespace morvel {
 
 long FdInput::read(unsigned char* p, std::size_t n) {
     for (;;) {
-        ssize_t got = ::read(fd_, p, n);
+        ssize_t got = sys::file_ops.read(fd_, p, n);
         if (got >= 0) return static_cast<long>(got);
         if (errno == EINTR) continue;
         error_ = errno;

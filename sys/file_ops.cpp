@@ -6,7 +6,7 @@
 namespace morvel::sys {
 
 namespace {
-constexpr FileOps kSystemOps{::write, ::close, ::renameat2};
+constexpr FileOps kSystemOps{::read, ::write, ::close, ::renameat2};
 } // namespace
 
 FileOps file_ops = kSystemOps;

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "tests/support/commands.h"
 #include "tests/support/harness.h"
 #include "tests/support/process.h"
+#include "tests/support/tmpfs.h"
 
 namespace {
 
@@ -74,30 +74,6 @@ Launch morvel_in(const TempDir& dir, std::vector<std::string> args) {
     l.args = std::move(args);
     return l;
 }
-
-// A tmpfs mounted on a folder for the length of a test; skipped by name where the machine does
-// not allow it (mounting needs root, or CAP_SYS_ADMIN).
-class Tmpfs {
-  public:
-    Tmpfs(const std::string& path, const char* options) : path_(path) {
-        mkdir(path.c_str(), 0755);
-        if (mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0) {
-            mounted_ = true;
-        } else {
-            why_ = std::string("cannot mount a tmpfs (") + options + "): " + std::strerror(errno);
-        }
-    }
-    ~Tmpfs() {
-        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    const std::string& why() const { return why_; }
-
-  private:
-    std::string path_;
-    std::string why_;
-    bool mounted_ = false;
-};
 
 // A source fed to morvel through a FIFO, so that the test knows when the run is under way.
 class FifoSource {

@@ -7,6 +7,18 @@
 
 namespace {
 
+ssize_t faulty_read(int fd, void* p, std::size_t n) {
+    if (Faults::read_budget < 0) return ::read(fd, p, n);
+    if (Faults::read_budget == 0) {
+        errno = Faults::read_error;
+        return -1;
+    }
+    std::size_t k = std::min(n, static_cast<std::size_t>(Faults::read_budget));
+    ssize_t got = ::read(fd, p, k);
+    if (got > 0) Faults::read_budget -= got;
+    return got;
+}
+
 ssize_t faulty_write(int fd, const void* p, std::size_t n) {
     if (Faults::write_budget < 0) return ::write(fd, p, n);
     if (Faults::write_budget == 0) {
@@ -41,11 +53,13 @@ int faulty_rename(int a, const char* from, int b, const char* to, unsigned flags
 } // namespace
 
 Faults::Faults() {
+    read_budget = -1;
+    read_error = EIO;
     write_budget = -1;
     write_error = ENOSPC;
     close_error = rename_error = 0;
     unsupported_rename_flags = 0;
-    morvel::sys::file_ops = {faulty_write, faulty_close, faulty_rename};
+    morvel::sys::file_ops = {faulty_read, faulty_write, faulty_close, faulty_rename};
 }
 
 Faults::~Faults() {

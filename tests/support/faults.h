@@ -1,4 +1,4 @@
-// Failures of write, close and rename made on purpose through the safe writers' seam
+// Failures of read, write, close and rename made on purpose through the safe writers' seam
 // (sys/file_ops.h), for the unit tests of sys/, and what a folder holds.
 #pragma once
 
@@ -10,13 +10,16 @@
 
 // While it lives, writes fail with write_error once `write_budget` bytes have gone through
 // (the write that crosses the budget puts what fits and the next one fails), and close or
-// rename fail with the error given (0: they work).
+// rename fail with the error given (0: they work). Reads fail likewise with read_error once
+// `read_budget` bytes have been read.
 struct Faults {
     Faults();
     ~Faults();
     Faults(const Faults&) = delete;
     Faults& operator=(const Faults&) = delete;
 
+    static inline long read_budget = -1; // -1: no limit
+    static inline int read_error = EIO;
     static inline long write_budget = -1; // -1: no limit
     static inline int write_error = ENOSPC;
     static inline int close_error = 0;

@@ -1,0 +1,43 @@
+#include "sys/helper_thread.h"
+
+#include <cerrno>
+#include <csignal>
+#include <sched.h>
+
+namespace morvel::sys {
+
+namespace {
+constexpr std::size_t kStack = 256 * 1024; // the helpers' loops and a system call
+} // namespace
+
+int start_helper_thread(pthread_t* thread, void* (*fn)(void*), void* arg) {
+    cpu_set_t others;
+    CPU_ZERO(&others);
+    const int here = sched_getcpu();
+    if (sched_getaffinity(0, sizeof others, &others) != 0 || here < 0) return errno;
+    CPU_CLR(here, &others);
+    if (CPU_COUNT(&others) == 0) return EAGAIN;
+
+    pthread_attr_t attr;
+    if (const int err = pthread_attr_init(&attr); err != 0) return err;
+    pthread_attr_setstacksize(&attr, kStack);
+    pthread_attr_setaffinity_np(&attr, sizeof others, &others);
+    sigset_t all;
+    sigset_t old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old); // the new thread inherits the mask
+    const int err = pthread_create(thread, &attr, fn, arg);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    pthread_attr_destroy(&attr);
+    return err;
+}
+
+void BlockCount::relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+} // namespace morvel::sys

@@ -1,0 +1,67 @@
+// Helper threads beside the assembler, and the counts through which they pass it blocks.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <pthread.h>
+
+namespace morvel::sys {
+
+// Starts fn(arg) on a new thread that takes no signal (every signal is blocked in it, so that a
+// signal to the process is handled by the threads that were there before, as without it) and
+// that runs on another processor than the caller when there is another: the scheduler would
+// otherwise run a thread that the caller wakes on the caller's own processor, by turns with it.
+// Returns 0, or the error that kept the thread from starting (EAGAIN when the caller may run on
+// one processor only: a helper could only take turns with it).
+int start_helper_thread(pthread_t* thread, void* (*fn)(void*), void* arg);
+
+// A count of blocks that one thread raises and the other waits for. A waiter looks again and
+// again for a short while (the other thread's next block is usually that near) and then sleeps
+// until the count is raised or it is woken.
+class BlockCount {
+  public:
+    std::uint64_t get() const { return n_.load(std::memory_order_seq_cst); }
+    void set(std::uint64_t n) {
+        n_.store(n, std::memory_order_seq_cst);
+        wake();
+    }
+    // Wakes the waiter, if it sleeps, to look at its condition again (after another change).
+    void wake() {
+        if (sleeping_.load(std::memory_order_seq_cst)) {
+            std::lock_guard<std::mutex> lock(m_);
+            cv_.notify_one();
+        }
+    }
+    // Returns once ready() is true. ready() must read what it depends on with sequentially
+    // consistent loads, and whoever changes that must then call set() or wake().
+    template <class Ready>
+    void wait(Ready ready) {
+        if (spin(ready)) return;
+        std::unique_lock<std::mutex> lock(m_);
+        sleeping_.store(true, std::memory_order_seq_cst);
+        cv_.wait(lock, ready);
+        sleeping_.store(false, std::memory_order_seq_cst);
+    }
+
+  private:
+    template <class Ready>
+    static bool spin(Ready& ready) {
+        for (int i = 0; i < kSpins; i++) {
+            if (ready()) return true;
+            relax();
+        }
+        return ready();
+    }
+    static void relax();
+    // About 100 microseconds of looking, as the processors here run a pause.
+    static constexpr int kSpins = 4000;
+
+    std::atomic<std::uint64_t> n_{0};
+    std::atomic<bool> sleeping_{false};
+    std::mutex m_;
+    std::condition_variable cv_;
+};
+
+} // namespace morvel::sys

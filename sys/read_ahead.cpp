@@ -1,0 +1,106 @@
+#include "sys/read_ahead.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "sys/file_ops.h"
+
+namespace morvel::sys {
+
+namespace {
+
+// One read of the file, repeated when a signal interrupts it.
+ssize_t read_once(int fd, unsigned char* p, std::size_t n) {
+    for (;;) {
+        const ssize_t got = file_ops.read(fd, p, n);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+} // namespace
+
+ReadAheadInput::ReadAheadInput(int fd) : fd_(fd), memory_(new unsigned char[kBlock * kBlocks]) {
+    std::memset(memory_.get(), 0, kBlock * kBlocks);
+    for (std::size_t i = 0; i < kBlocks; i++) blocks_[i].bytes = memory_.get() + i * kBlock;
+}
+
+ReadAheadInput::~ReadAheadInput() {
+    stop();
+}
+
+bool ReadAheadInput::start() {
+    if (threaded_) return true;
+    if (const int err = start_helper_thread(&thread_, thread_main, this); err != 0) {
+        errno = err;
+        return false;
+    }
+    threaded_ = running_ = true;
+    return true;
+}
+
+void ReadAheadInput::stop() {
+    if (!running_) return;
+    stopping_.store(true, std::memory_order_seq_cst);
+    done_.wake();
+    pthread_join(thread_, nullptr);
+    running_ = false;
+}
+
+void* ReadAheadInput::thread_main(void* self) {
+    static_cast<ReadAheadInput*>(self)->run();
+    return nullptr;
+}
+
+void ReadAheadInput::run() {
+    for (std::uint64_t n = 0;; n++) {
+        done_.wait([&] { return stopping_.load() || n - done_.get() < kBlocks; });
+        if (stopping_.load()) break;
+        Block& b = blocks_[n % kBlocks];
+        const ssize_t got = read_once(fd_, b.bytes, kBlock);
+        b.got = static_cast<long>(got);
+        b.err = got < 0 ? errno : 0;
+        read_.set(n + 1);
+        if (got <= 0) break; // the end, or a failure: nothing more to read
+    }
+    ended_.store(true);
+    read_.wake();
+}
+
+long ReadAheadInput::read_direct(unsigned char* p, std::size_t n) {
+    const ssize_t got = read_once(fd_, p, n);
+    if (got < 0) error_ = errno;
+    return static_cast<long>(got);
+}
+
+long ReadAheadInput::finish(long result) {
+    over_ = true;
+    last_ = result;
+    return result;
+}
+
+long ReadAheadInput::read(unsigned char* p, std::size_t n) {
+    if (over_) return last_;
+    if (!in_block_) {
+        if (!threaded_) return read_direct(p, n);
+        read_.wait([&] { return read_.get() > next_ || ended_.load(); });
+        if (read_.get() == next_) return finish(0); // stopped before the end
+        in_block_ = true;
+        at_ = 0;
+    }
+    const Block& b = blocks_[next_ % kBlocks];
+    if (b.got <= 0) {
+        if (b.got < 0) error_ = b.err != 0 ? b.err : EIO;
+        return finish(b.got < 0 ? -1 : 0);
+    }
+    const std::size_t size = static_cast<std::size_t>(b.got);
+    const std::size_t k = n < size - at_ ? n : size - at_;
+    std::memcpy(p, b.bytes + at_, k);
+    at_ += k;
+    if (at_ == size) {
+        in_block_ = false;
+        done_.set(++next_);
+    }
+    return static_cast<long>(k);
+}
+
+} // namespace morvel::sys

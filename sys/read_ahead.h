@@ -1,0 +1,72 @@
+// The source of a run, read ahead of the assembler by a second thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <pthread.h>
+
+#include "src/stream.h"
+#include "sys/helper_thread.h"
+
+namespace morvel::sys {
+
+// An Input on a regular file that a helper thread reads ahead into a ring of fixed blocks while
+// the caller works on the blocks before, so that a read costs the caller a copy from memory
+// instead of a system call. The bytes, their order, the end and a failure (after every byte read
+// before it) are those of the file's own reads (sys/file_ops.h). The blocks are allocated, and
+// touched, when it is made, so that the memory it takes does not depend on the file. The thread
+// stops at the end of the file, at a failure, or when stop() or the destructor asks; both wait
+// for the read in progress, which is why this is meant for regular files, whose reads never wait
+// for a writer. Without start(), or when the thread cannot start, reads go straight to the file.
+class ReadAheadInput final : public Input {
+  public:
+    static constexpr std::size_t kBlock = 256 * 1024;
+    static constexpr std::size_t kBlocks = 4;
+
+    explicit ReadAheadInput(int fd);
+    ~ReadAheadInput() override;
+    ReadAheadInput(const ReadAheadInput&) = delete;
+    ReadAheadInput& operator=(const ReadAheadInput&) = delete;
+
+    // Starts the reading thread; false (errno set) when it cannot start.
+    bool start();
+    // Ends the thread after the read it is in. Reads after it return what was read before,
+    // then the end.
+    void stop();
+
+    long read(unsigned char* p, std::size_t n) override;
+
+  private:
+    // What one read of the thread gave: `got` bytes, the end (0) or a failure (-1, err).
+    struct Block {
+        long got = 0;
+        int err = 0;
+        unsigned char* bytes = nullptr;
+    };
+    static void* thread_main(void* self);
+    void run();
+    long read_direct(unsigned char* p, std::size_t n);
+    long finish(long result);
+
+    int fd_;
+    std::unique_ptr<unsigned char[]> memory_;
+    Block blocks_[kBlocks];
+    pthread_t thread_{};
+    bool threaded_ = false; // start() has started the thread
+    bool running_ = false;  // and it has not been joined
+
+    BlockCount read_;                   // blocks the thread has read
+    BlockCount done_;                   // blocks the caller is done with
+    std::atomic<bool> stopping_{false}; // the caller asks the thread to end
+    std::atomic<bool> ended_{false};    // the thread reads no more
+
+    // The caller's own: the block it reads from (blocks_[next_ % kBlocks]) and how far.
+    std::uint64_t next_ = 0;
+    std::size_t at_ = 0;
+    bool in_block_ = false;
+    bool over_ = false; // the input has ended; last_ is what read() returns from now on
+    long last_ = 0;
+};
+
+} // namespace morvel::sys

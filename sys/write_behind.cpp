@@ -1,0 +1,194 @@
+#include "sys/write_behind.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "sys/file_ops.h"
+
+namespace morvel::sys {
+
+namespace {
+
+// All n bytes written as FdOutput writes them; 0 or the error of the write that failed.
+int write_all(int fd, const unsigned char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t put = file_ops.write(fd, p, n);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return errno != 0 ? errno : EIO;
+        }
+        p += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+// A copy into a block of the ring (64-byte aligned) that bypasses the caller's caches: the
+// block is read next by the writing thread, on another processor, and the caller would first
+// have to fetch the lines the thread read last time.
+void copy_to_block(unsigned char* dst, const unsigned char* src, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 64 <= n; i += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 48), d);
+    }
+    _mm_sfence(); // the streamed bytes are in memory before the block is handed over
+#endif
+    std::memcpy(dst + i, src + i, n - i);
+}
+
+} // namespace
+
+WriteBehindOutput::WriteBehindOutput(int fd)
+    : fd_(fd), memory_(new unsigned char[kBlock * kBlocks + 64]) {
+    unsigned char* base =
+        memory_.get() + (64 - reinterpret_cast<std::uintptr_t>(memory_.get()) % 64);
+    std::memset(base, 0, kBlock * kBlocks);
+    for (std::size_t i = 0; i < kBlocks; i++) blocks_[i].bytes = base + i * kBlock;
+}
+
+WriteBehindOutput::~WriteBehindOutput() {
+    stop();
+}
+
+bool WriteBehindOutput::start() {
+    if (threaded_) return true;
+    if (const int err = start_helper_thread(&thread_, thread_main, this); err != 0) {
+        errno = err;
+        return false;
+    }
+    threaded_ = true;
+    return true;
+}
+
+void WriteBehindOutput::stop() {
+    if (!threaded_) return;
+    ending_.store(true, std::memory_order_seq_cst);
+    handed_.wake();
+    pthread_join(thread_, nullptr);
+    threaded_ = false;
+}
+
+void* WriteBehindOutput::thread_main(void* self) {
+    static_cast<WriteBehindOutput*>(self)->run();
+    return nullptr;
+}
+
+void WriteBehindOutput::run() {
+    for (std::uint64_t n = 0;; n++) {
+        handed_.wait([&] { return ending_.load() || handed_.get() > n; });
+        if (ending_.load()) return;
+        const Block& b = blocks_[n % kBlocks];
+        if (const int err = write_all(fd_, b.bytes, b.size); err != 0) {
+            error_of_ = err;
+            failed_.store(true);
+            written_.wake();
+            return; // a failed output takes no more
+        }
+        written_.set(n + 1);
+    }
+}
+
+bool WriteBehindOutput::write_direct(const unsigned char* p, std::size_t n) {
+    const int err = write_all(fd_, p, n);
+    if (err != 0) error_ = err;
+    return err == 0;
+}
+
+// Whether a failure is known; it becomes this output's error.
+bool WriteBehindOutput::known_failure() {
+    if (error_ == 0 && failed_.load()) error_ = error_of_;
+    return error_ != 0;
+}
+
+bool WriteBehindOutput::write(const unsigned char* p, std::size_t n) {
+    if (!threaded_) return write_direct(p, n);
+    if (known_failure()) return false;
+    if (n == 0) return true;
+    if (n > kBlock) {
+        settle();
+        return !known_failure() && write_direct(p, n);
+    }
+    written_.wait([&] { return failed_.load() || next_ - written_.get() < kBlocks; });
+    if (known_failure()) return false;
+    Block& b = blocks_[next_ % kBlocks];
+    copy_to_block(b.bytes, p, n);
+    b.size = n;
+    b.checked = false;
+    handed_.set(++next_);
+    return true;
+}
+
+void WriteBehindOutput::checked() {
+    for (; unchecked_ < next_; unchecked_++) {
+        Block& b = blocks_[unchecked_ % kBlocks];
+        b.checked = true;
+        b.console = console_ != nullptr ? console_->written() : 0;
+        b.source_failed = source_ != nullptr && source_->error() != 0;
+    }
+}
+
+void WriteBehindOutput::settle() {
+    if (threaded_) written_.wait([&] { return failed_.load() || written_.get() == next_; });
+}
+
+bool WriteBehindOutput::sync() {
+    settle();
+    return !known_failure();
+}
+
+WriteBehindOutput::Failure WriteBehindOutput::failure() const {
+    Failure f;
+    if (!failed_.load()) return f;
+    // The thread stops at its first failure, so the block that failed stays as it was handed.
+    const Block& b = blocks_[written_.get() % kBlocks];
+    f.failed = true;
+    f.checked = b.checked;
+    f.console = b.console;
+    f.source_failed = b.source_failed;
+    return f;
+}
+
+void ConsoleGate::follow(WriteBehindOutput* output) {
+    look();
+    output_ = output;
+}
+
+// Waits for the output written behind and takes the end of the console from its failure.
+void ConsoleGate::look() {
+    if (output_ == nullptr || cut_) return;
+    output_->settle();
+    const WriteBehindOutput::Failure f = output_->failure();
+    if (f.failed && f.checked) {
+        cut_ = true;
+        end_ = f.console;
+    }
+}
+
+bool ConsoleGate::write(const unsigned char* p, std::size_t n) {
+    look();
+    std::size_t pass = n;
+    if (cut_)
+        pass = passed_ >= end_
+                   ? 0
+                   : static_cast<std::size_t>(std::min<std::uint64_t>(n, end_ - passed_));
+    passed_ += n;
+    if (pass > 0 && !console_.write(p, pass)) {
+        error_ = console_.error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace morvel::sys
