@@ -1,10 +1,12 @@
 // End-to-end: a large regular source is read ahead and its output written behind; the same
 // source through a FIFO is read and written in place. Both runs must leave the same output, the
 // same console text and the same status, also when the output's disk fills up or the file-size
-// limit stops the writes midway (the console then ends where the run stopped).
+// limit stops the writes midway (the console then ends where the run stopped); a stopping signal
+// keeps the previous output.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
@@ -15,7 +17,9 @@
 
 #include "tests/support/cli.h"
 #include "tests/support/commands.h"
+#include "tests/support/faults.h"
 #include "tests/support/harness.h"
+#include "tests/support/process.h"
 #include "tests/support/tmpfs.h"
 
 namespace {
@@ -151,5 +155,30 @@ TEST(Overlap, WriteFailureStopsWhereInPlaceStops) {
         EXPECT_NE(r.regular.out.find("err "), std::string::npos) << "messages before the stop";
         EXPECT_EQ(r.regular.out, as_regular(r.fifo.out));
         EXPECT_FALSE(dir.exists(c.tmpfs != nullptr ? "disk/r.tad" : "out.tad"));
+    }
+}
+
+// A stopping signal in the middle of a run with its helper threads: the main thread still takes
+// it, removes the temporary file and stops, and the previous output stays.
+TEST(Overlap, StoppingSignalKeepsThePreviousOutput) {
+    const std::string source = noisy_numbers(2000000); // about 75 MB: the run takes a while
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir dir;
+        dir.write("s.src", source);
+        dir.write("out.tad", "previous output");
+        Watchdog watchdog(60);
+        Launch l;
+        l.dir = dir.path();
+        l.program = kMorvel;
+        l.args = {"s", "out"};
+        Process p(l);
+        while (hidden_entries(dir.path()).empty()) usleep(100); // the temporary output
+        p.signal(sig);
+        const Process::End e = p.wait();
+        EXPECT_TRUE(e.signaled) << "the run ended before the signal: make the source larger";
+        EXPECT_EQ(e.number, sig);
+        EXPECT_EQ(dir.read("out.tad"), "previous output");
+        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.tad", "s.src"}));
     }
 }
