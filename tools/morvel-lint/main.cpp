@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "sys/cleanup.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
+#include "sys/read_ahead.h"
 #include "sys/safe_file.h"
 #include "sys/std_streams.h"
 
@@ -230,16 +233,32 @@ class Run {
     Writer err_;
 };
 
+// Sources from this size on are read ahead, as morvel reads them; below it the thread would
+// cost more than it saves.
+constexpr off_t kReadAheadFrom = 512 * 1024;
+
 int Run::lint_stream(const char* name) {
     const int fd = open_input(name);
     if (fd < 0) {
         cannot("read", name, errno);
         return kExitFailure;
     }
-    FdInput in(fd);
+    FdInput fd_in(fd);
+    Input* in = &fd_in;
+    // A large regular file is read ahead by a helper thread, as morvel reads it, so that the
+    // system's reading overlaps the linting; standard input and other files are read in place.
+    std::unique_ptr<sys::ReadAheadInput> ahead;
+    struct stat st;
+    if (fd != 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kReadAheadFrom) {
+        ahead = std::make_unique<sys::ReadAheadInput>(fd);
+        if (ahead->start()) in = ahead.get();
+    }
     Printer printer(out_, name);
     if (settings_.listing && settings_.files.size() > 1) put_format(out_, "%s:\n", name);
-    const Summary s = morvel::lint::lint(in, options(settings_.listing ? &out_ : nullptr), printer);
+    const Summary s =
+        morvel::lint::lint(*in, options(settings_.listing ? &out_ : nullptr), printer);
+    if (ahead) ahead->stop();
+    ahead.reset();
     if (fd != 0) close(fd);
     if (s.read_error != 0) {
         out_.flush();
