@@ -90,6 +90,14 @@ const TextScan& Context::scan() {
     return scan_;
 }
 
+const Context::Words& Context::words() {
+    if (!split_) {
+        words_.count = split_words(line_->body_text(), words_.at, kMaxWords);
+        split_ = true;
+    }
+    return words_;
+}
+
 const unsigned char* Context::written() {
     if (!flushed_) {
         output_->flush();

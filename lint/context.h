@@ -8,6 +8,7 @@
 
 #include "lint/finding.h"
 #include "lint/line.h"
+#include "lint/realign.h"
 #include "lint/tee.h"
 #include "lint/text.h"
 #include "lint/text_scan.h"
@@ -66,6 +67,13 @@ class Context {
     // The codes of a text block line, worked out on first use.
     const TextScan& scan();
 
+    // The words of the line's text (split_words), worked out on first use.
+    struct Words {
+        Word at[kMaxWords];
+        int count = 0;
+    };
+    const Words& words();
+
     // The bytes the line wrote (out_len of them), fetched from the assembler on first use.
     const unsigned char* written();
 
@@ -94,6 +102,8 @@ class Context {
     std::string_view raw_;
     TextScan scan_;
     bool scanned_ = false;
+    Words words_;
+    bool split_ = false;
     Writer* output_ = nullptr;        // the assembler's output ...
     std::string* recorded_ = nullptr; // ... and where it ends up when flushed
     bool flushed_ = false;

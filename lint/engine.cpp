@@ -252,6 +252,7 @@ bool Engine::step() {
     classify(l);
     ctx_.raw_ = raw_view_;
     ctx_.scanned_ = false;
+    ctx_.split_ = false;
 
     // The listing row comes before the findings about its line.
     if (listing_) {

@@ -91,8 +91,9 @@ void ColumnCheck::data_row(Context& ctx) {
         l.at(kValueAt) != ' ')
         return;
     const std::string_view body = l.body_text();
-    Word w[kMaxWords];
-    const int n = split_words(body, w, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* w = split.at;
+    const int n = split.count;
     if (n == 0) return;
     const std::string_view first = word_text(body, w[0]);
     Text t = ctx.text();
@@ -206,8 +207,9 @@ void ColumnCheck::header_row(Context& ctx) {
         while (p <= kNameEnd && l.text[p - 1] == ' ') p++;
         if (p > kNameEnd) return;
     }
-    Word w[kMaxWords];
-    const int n = split_words(body, w, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* w = split.at;
+    const int n = split.count;
     if (n == 0) return;
     // What is read as the value, for the messages.
     char read[64];
@@ -288,8 +290,9 @@ void ColumnCheck::statement(Context& ctx) {
     // Off position 1, a statement is no statement: a data row then names no type.
     if (l.at(1) != ' ' || (l.kind == Kind::data && !ctx.has(Event::no_type))) return;
     const std::string_view body = l.body_text();
-    Word w[kMaxWords];
-    const int n = split_words(body, w, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* w = split.at;
+    const int n = split.count;
     if (n == 0) return;
     const char* from = l.text + (w[0].start - 1);
     const std::string_view first = word_text(body, w[0]);

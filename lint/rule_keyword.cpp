@@ -11,6 +11,7 @@
 #include "src/number.h"
 #include "src/revf.h"
 #include "src/segsym.h"
+#include "src/sjis.h"
 #include "src/valtype.h"
 
 namespace morvel::lint {
@@ -75,6 +76,9 @@ bool KeywordCheck::statement(Context& ctx) {
     // Only a line whose first word morvel cannot use: in a text block a token without a code,
     // in a number block a token without a digit, in a segment a row without a type.
     if (l.kind == Kind::text) {
+        // A double-byte character first gives the first byte a code: no scan needed for that.
+        const auto* b = reinterpret_cast<const unsigned char*>(l.text);
+        if (is_lead_byte(b[0]) && is_trail_byte(b[1])) return false;
         const TextScan& s = ctx.scan();
         if (!s.consistent || !s.dropped[0]) return false;
     } else if (l.kind == Kind::data && !ctx.has(Event::no_type)) {
@@ -86,8 +90,9 @@ bool KeywordCheck::statement(Context& ctx) {
         }
     }
     const std::string_view body = l.body_text();
-    Word w[kMaxWords];
-    const int n = split_words(body, w, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* w = split.at;
+    const int n = split.count;
     if (n == 0) return false;
     const std::string one(word_text(body, w[0]));
     const std::string two = n > 1 ? one + " " + std::string(word_text(body, w[1])) : "";
@@ -152,8 +157,9 @@ void KeywordCheck::set_name(Context& ctx) {
 void KeywordCheck::type_name_row(Context& ctx) {
     const Line& l = ctx.line();
     if (!ctx.has(Event::no_type)) return;
-    Word w[kMaxWords];
-    const int n = split_words(l.body_text(), w, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* w = split.at;
+    const int n = split.count;
     if (n == 0) return;
     const std::string_view word = word_text(l, w[0]);
     // A word that names no type tends to come again: the last one is remembered.
