@@ -85,19 +85,23 @@ unsigned tabs_and_returns(std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
     auto zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
     std::uint64_t tab = 0, ret = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    auto look = [&](std::size_t at) {
         std::uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
+        std::memcpy(&w, text.data() + at, 8);
         tab |= zero_byte(w ^ (kOnes * '\t'));
         ret |= zero_byte(w ^ (kOnes * '\r'));
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) look(i);
+    if (i < text.size() && text.size() >= 8) {
+        look(text.size() - 8); // the last eight bytes, some of them seen already
+    } else {
+        for (; i < text.size(); i++) {
+            if (text[i] == '\t') tab = 1;
+            if (text[i] == '\r') ret = 1;
+        }
     }
-    unsigned seen = (tab != 0 ? kTab : 0) | (ret != 0 ? kReturn : 0);
-    for (; i < text.size(); i++) {
-        if (text[i] == '\t') seen |= kTab;
-        if (text[i] == '\r') seen |= kReturn;
-    }
-    return seen;
+    return (tab != 0 ? kTab : 0) | (ret != 0 ? kReturn : 0);
 }
 
 } // namespace
