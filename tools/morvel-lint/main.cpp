@@ -59,23 +59,28 @@ struct Settings {
 // One line per finding, in the form editors and CI systems read.
 class Printer final : public Sink {
   public:
-    Printer(Writer& out, const char* name) : out_(out), name_(name), name_len_(std::strlen(name)) {}
+    Printer(Writer& out, const char* name) : out_(out), name_(name), name_len_(std::strlen(name)) {
+        for (int i = 0; i < 3; i++)
+            severities_[i] = std::string(": ") + severity_name(static_cast<Severity>(i)) + ": ";
+        for (int i = 0; i < kRuleCount; i++)
+            rules_[i] = std::string(" [") + rule_name(static_cast<Rule>(i)) + "]\n";
+    }
     void finding(const Finding& f) override {
         // Written piece by piece: a run with many findings spends its time here.
         out_.put(name_, name_len_);
         number(f.at.line);
         number(f.at.col);
-        out_.put(": ", 2);
-        put(severity_name(f.severity));
-        out_.put(": ", 2);
+        const std::string& severity = severities_[static_cast<int>(f.severity)];
+        out_.put(severity.data(), severity.size());
         out_.put(f.message.data(), f.message.size());
-        out_.put(" [", 2);
-        put(rule_name(f.rule));
-        out_.put("]\n", 2);
+        const std::string& rule = rules_[static_cast<int>(f.rule)];
+        out_.put(rule.data(), rule.size());
     }
 
   private:
-    void put(const char* s) { out_.put(s, std::strlen(s)); }
+    // ": SEVERITY: " and " [RULE]\n", made once.
+    std::string severities_[3];
+    std::string rules_[kRuleCount];
     // ":N" for a line or column number.
     void number(std::int64_t n) {
         char digits[24];
