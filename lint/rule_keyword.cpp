@@ -20,6 +20,12 @@ namespace {
 
 constexpr int kValueAt = 34;
 
+static_assert([] {
+    for (const Preset& p : kPresets)
+        if (p.number == 0) return false;
+    return true;
+}());
+
 std::string_view type_name(const ValueType& t) {
     const std::string_view name(t.column);
     return name.substr(0, name.find(' '));
@@ -132,6 +138,9 @@ bool KeywordCheck::statement(Context& ctx) {
 void KeywordCheck::set_name(Context& ctx) {
     const Line& l = ctx.line();
     if (ctx.has(Event::mis_set)) return; // inside a segment: the structure check's
+    // Outside a segment a SET line writes only the preset its name selects (whose number is
+    // never 0): when it wrote, the name is known.
+    if (l.before.seg_on == 0 && l.out_len > 0) return;
     const char* name = l.text + (l.len < kSetNameOffset ? l.len : kSetNameOffset);
     if (get_rev_fusen(name) != 0) return;
     std::size_t n = 0;
