@@ -25,6 +25,7 @@
 #include "sys/read_ahead.h"
 #include "sys/safe_file.h"
 #include "sys/std_streams.h"
+#include "sys/write_behind.h"
 
 using namespace morvel;
 using namespace morvel::lint;
@@ -60,27 +61,31 @@ struct Settings {
 class Printer final : public Sink {
   public:
     Printer(Writer& out, const char* name) : out_(out), name_(name), name_len_(std::strlen(name)) {
-        for (int i = 0; i < 3; i++)
-            severities_[i] = std::string(": ") + severity_name(static_cast<Severity>(i)) + ": ";
-        for (int i = 0; i < kRuleCount; i++)
-            rules_[i] = std::string(" [") + rule_name(static_cast<Rule>(i)) + "]\n";
+        for (int i = 0; i < kSeverities; i++)
+            severities_[i] = severity_name(static_cast<Severity>(i));
+        for (int i = 0; i < kRuleCount; i++) rules_[i] = rule_name(static_cast<Rule>(i));
     }
     void finding(const Finding& f) override {
-        // Written piece by piece: a run with many findings spends its time here.
+        // Written piece by piece: a run with many findings spends its time here. The pieces
+        // stay the same, since where the buffer is handed on depends on them.
         out_.put(name_, name_len_);
         number(f.at.line);
         number(f.at.col);
-        const std::string& severity = severities_[static_cast<int>(f.severity)];
-        out_.put(severity.data(), severity.size());
+        out_.put(": ", 2);
+        put(severities_[static_cast<int>(f.severity)]);
+        out_.put(": ", 2);
         out_.put(f.message.data(), f.message.size());
-        const std::string& rule = rules_[static_cast<int>(f.rule)];
-        out_.put(rule.data(), rule.size());
+        out_.put(" [", 2);
+        put(rules_[static_cast<int>(f.rule)]);
+        out_.put("]\n", 2);
     }
 
   private:
-    // ": SEVERITY: " and " [RULE]\n", made once.
-    std::string severities_[3];
-    std::string rules_[kRuleCount];
+    void put(std::string_view s) { out_.put(s.data(), s.size()); }
+    // The names, measured once.
+    static constexpr int kSeverities = 3;
+    std::string_view severities_[kSeverities];
+    std::string_view rules_[kRuleCount];
     // ":N" for a line or column number.
     void number(std::int64_t n) {
         char digits[24];
@@ -91,6 +96,39 @@ class Printer final : public Sink {
     Writer& out_;
     const char* name_;
     std::size_t name_len_;
+};
+
+// Standard output: written in place, or while a large source is linted, behind the linting by a
+// helper thread when it is a regular file. The thread makes the same writes in the same order,
+// and each lint ends by waiting for them, so that whatever is printed on standard error after
+// it comes after them, as in place; a failure behind is this output's failure from then on.
+class StdOutput final : public Output {
+  public:
+    bool write(const unsigned char* p, std::size_t n) override {
+        Output& out = behind_ ? static_cast<Output&>(*behind_) : direct_;
+        if (error_ == 0 && out.write(p, n)) return true;
+        if (error_ == 0) error_ = out.error();
+        return false;
+    }
+    bool sync() override {
+        if (behind_ && error_ == 0 && !behind_->sync()) error_ = behind_->error();
+        return error_ == 0;
+    }
+    void write_behind() {
+        struct stat st;
+        if (behind_ || fstat(1, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        behind_ = std::make_unique<sys::WriteBehindOutput>(1);
+        if (!behind_->start()) behind_.reset();
+    }
+    void write_in_place() {
+        if (!behind_) return;
+        sync();
+        behind_.reset();
+    }
+
+  private:
+    FdOutput direct_{1};
+    std::unique_ptr<sys::WriteBehindOutput> behind_;
 };
 
 bool parse_rules(std::string_view list, bool keep, RuleSet& rules, bool& first_keep) {
@@ -232,7 +270,7 @@ class Run {
     const Settings& settings_;
     bool utf8_;
     bool stdout_closed_;
-    FdOutput stdout_{1};
+    StdOutput stdout_;
     FdOutput stderr_{2};
     Writer out_;
     Writer err_;
@@ -251,12 +289,14 @@ int Run::lint_stream(const char* name) {
     FdInput fd_in(fd);
     Input* in = &fd_in;
     // A large regular file is read ahead by a helper thread, as morvel reads it, so that the
-    // system's reading overlaps the linting; standard input and other files are read in place.
+    // system's reading overlaps the linting, and a regular standard output is written behind it;
+    // standard input and other files are read in place.
     std::unique_ptr<sys::ReadAheadInput> ahead;
     struct stat st;
     if (fd != 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kReadAheadFrom) {
         ahead = std::make_unique<sys::ReadAheadInput>(fd);
         if (ahead->start()) in = ahead.get();
+        stdout_.write_behind();
     }
     Printer printer(out_, name);
     if (settings_.listing && settings_.files.size() > 1) put_format(out_, "%s:\n", name);
@@ -264,6 +304,7 @@ int Run::lint_stream(const char* name) {
         morvel::lint::lint(*in, options(settings_.listing ? &out_ : nullptr), printer);
     if (ahead) ahead->stop();
     ahead.reset();
+    stdout_.write_in_place();
     if (fd != 0) close(fd);
     if (s.read_error != 0) {
         out_.flush();
