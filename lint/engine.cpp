@@ -333,10 +333,8 @@ void Engine::after_checks(Line& l) {
         Message& m = l.messages[i];
         if (m.claimed) continue;
         m.claimed = true;
-        const Fallback f = fallback(m.event);
-        Text t = ctx_.text();
-        t.add(f.text);
-        ctx_.report(f.rule, Severity::error, ctx_.at(1), t.view());
+        const Fallback f = fallback(m.event); // a text of one line: reported as it is
+        ctx_.report(f.rule, Severity::error, ctx_.at(1), f.text);
     }
     Segment& s = ctx_.segment_;
     if (s.open) {

@@ -203,9 +203,10 @@ void ColumnCheck::header_row(Context& ctx) {
     const int key_end = static_cast<int>(keyword.size()); // its last position
     // The common row: the keyword, blanks up to position 33, the value from 34.
     if (l.body >= kValueAt && l.at(kValueAt) != ' ') {
-        int p = key_end + 1;
-        while (p <= kNameEnd && l.text[p - 1] == ' ') p++;
-        if (p > kNameEnd) return;
+        static constexpr char kBlanks[kNameEnd + 1] = "                                 ";
+        static_assert(sizeof kBlanks == kNameEnd + 1 && kBlanks[kNameEnd - 1] == ' ');
+        const auto between = static_cast<std::size_t>(kNameEnd - key_end);
+        if (std::memcmp(l.text + key_end, kBlanks, between) == 0) return;
     }
     const Context::Words& split = ctx.words();
     const Word* w = split.at;
