@@ -40,7 +40,7 @@ const char* consequence(Kind k) {
 
 } // namespace
 
-void ColumnCheck::line(Context& ctx) {
+void ColumnCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     if (l.piece > 0 || l.has_tab || l.explained) return;
     if (l.kind == Kind::data) data_row(ctx);

@@ -52,7 +52,7 @@ const char* consequence(Kind k) {
 
 } // namespace
 
-void KeywordCheck::line(Context& ctx) {
+void KeywordCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     if (l.piece > 0 || l.explained) return;
     switch (l.kind) {

@@ -15,7 +15,7 @@ constexpr int kValueAt = 34;
 
 } // namespace
 
-void LengthCheck::line(Context& ctx) {
+void LengthCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     if (l.kind == Kind::header && l.header == kLen) len_row(ctx);
     if (l.kind == Kind::directive && l.directive == kEndSegment && l.before.auto_op == 1)

@@ -6,7 +6,7 @@
 
 namespace morvel::lint {
 
-void StructureCheck::line(Context& ctx) {
+void StructureCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     switch (l.kind) {
     case Kind::directive:
