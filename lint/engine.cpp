@@ -208,6 +208,12 @@ void Engine::read_facts(Line& l) {
         raw_view_ = raw_;
     });
     const std::string_view raw = raw_view_;
+    // A text as long as the piece holds neither a carriage return (the reader drops them) nor a
+    // NUL; then the reader's own look for a tab says whether it holds one.
+    if (static_cast<std::size_t>(a_.buf_len) == raw.size()) {
+        l.has_tab = a_.buf_tab;
+        return;
+    }
     const unsigned seen = tabs_and_returns(raw);
     l.has_tab = (seen & kTab) != 0;
     if ((seen & kReturn) != 0) {
