@@ -44,7 +44,14 @@ class Context {
     bool utf8() const { return utf8_; }
 
     // The position in the file of the line's 1-based position p (p may lie one past the text).
-    Position at(int p) const;
+    Position at(int p) const {
+        const Line& l = *line_;
+        // A position past the line (a column the line does not reach) is shown just after it.
+        if (p > l.body + 1) p = l.body + 1;
+        if (p < 1) p = 1;
+        if (!l.has_cr) return {l.phys, static_cast<std::int64_t>(l.start - l.phys_start) + p};
+        return at_counted(p);
+    }
 
     // Whether morvel printed a message of that kind for the line that no rule has explained;
     // claim() marks it explained.
@@ -89,6 +96,9 @@ class Context {
 
   private:
     friend class Engine;
+    // at() for a piece that holds carriage returns: they are bytes of the file's line but not
+    // positions of morvel's.
+    Position at_counted(int p) const;
     const Options& options_;
     bool utf8_;
     Sink& sink_;

@@ -8,10 +8,10 @@ namespace morvel::lint {
 
 class EncodingCheck : public Check {
   public:
-    // After the first line, only until the first multibyte character is located; the test is
-    // made where the engine calls.
+    // After the first line, only to locate the first multi-byte UTF-8 sequence once there is
+    // one; the test is made where the engine calls.
     void line(Context& ctx) {
-        if (ctx.line().start == 0 || !located_) look(ctx);
+        if (ctx.line().start == 0 || (!located_ && ctx.guess().has_multibyte())) look(ctx);
     }
     void finish(Context& ctx);
 
