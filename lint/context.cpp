@@ -10,17 +10,13 @@ Context::Context(const Options& options, Sink& sink, const Tee& tee, const Asm& 
     : options_(options), utf8_(options.utf8_console), sink_(sink), tee_(tee), after_(after),
       probe_(probe) {}
 
-Position Context::at(int p) const {
+Position Context::at_counted(int p) const {
     const Line& l = *line_;
     Position pos{l.phys, 1};
-    // A position past the line (a column the line does not reach) is shown just after it.
-    if (p > l.body + 1) p = l.body + 1;
-    if (p < 1) p = 1;
-    if (!l.has_cr || !tee_.holds(l.start, l.end)) {
+    if (!tee_.holds(l.start, l.end)) {
         pos.col = static_cast<std::int64_t>(l.start - l.phys_start) + p;
         return pos;
     }
-    // Carriage returns count as bytes of the file's line but not as positions of morvel's.
     std::uint64_t o = l.start;
     int seen = 0;
     for (; o < l.end; o++) {
@@ -88,6 +84,14 @@ const TextScan& Context::scan() {
         scanned_ = true;
     }
     return scan_;
+}
+
+const Context::Words& Context::words() {
+    if (!split_) {
+        words_.count = split_words(line_->body_text(), words_.at, kMaxWords);
+        split_ = true;
+    }
+    return words_;
 }
 
 const unsigned char* Context::written() {

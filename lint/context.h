@@ -8,6 +8,7 @@
 
 #include "lint/finding.h"
 #include "lint/line.h"
+#include "lint/realign.h"
 #include "lint/tee.h"
 #include "lint/text.h"
 #include "lint/text_scan.h"
@@ -43,7 +44,14 @@ class Context {
     bool utf8() const { return utf8_; }
 
     // The position in the file of the line's 1-based position p (p may lie one past the text).
-    Position at(int p) const;
+    Position at(int p) const {
+        const Line& l = *line_;
+        // A position past the line (a column the line does not reach) is shown just after it.
+        if (p > l.body + 1) p = l.body + 1;
+        if (p < 1) p = 1;
+        if (!l.has_cr) return {l.phys, static_cast<std::int64_t>(l.start - l.phys_start) + p};
+        return at_counted(p);
+    }
 
     // Whether morvel printed a message of that kind for the line that no rule has explained;
     // claim() marks it explained.
@@ -66,6 +74,13 @@ class Context {
     // The codes of a text block line, worked out on first use.
     const TextScan& scan();
 
+    // The words of the line's text (split_words), worked out on first use.
+    struct Words {
+        Word at[kMaxWords];
+        int count = 0;
+    };
+    const Words& words();
+
     // The bytes the line wrote (out_len of them), fetched from the assembler on first use.
     const unsigned char* written();
 
@@ -81,6 +96,9 @@ class Context {
 
   private:
     friend class Engine;
+    // at() for a piece that holds carriage returns: they are bytes of the file's line but not
+    // positions of morvel's.
+    Position at_counted(int p) const;
     const Options& options_;
     bool utf8_;
     Sink& sink_;
@@ -94,6 +112,8 @@ class Context {
     std::string_view raw_;
     TextScan scan_;
     bool scanned_ = false;
+    Words words_;
+    bool split_ = false;
     Writer* output_ = nullptr;        // the assembler's output ...
     std::string* recorded_ = nullptr; // ... and where it ends up when flushed
     bool flushed_ = false;

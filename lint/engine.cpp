@@ -85,19 +85,23 @@ unsigned tabs_and_returns(std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
     auto zero_byte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
     std::uint64_t tab = 0, ret = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    auto look = [&](std::size_t at) {
         std::uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
+        std::memcpy(&w, text.data() + at, 8);
         tab |= zero_byte(w ^ (kOnes * '\t'));
         ret |= zero_byte(w ^ (kOnes * '\r'));
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) look(i);
+    if (i < text.size() && text.size() >= 8) {
+        look(text.size() - 8); // the last eight bytes, some of them seen already
+    } else {
+        for (; i < text.size(); i++) {
+            if (text[i] == '\t') tab = 1;
+            if (text[i] == '\r') ret = 1;
+        }
     }
-    unsigned seen = (tab != 0 ? kTab : 0) | (ret != 0 ? kReturn : 0);
-    for (; i < text.size(); i++) {
-        if (text[i] == '\t') seen |= kTab;
-        if (text[i] == '\r') seen |= kReturn;
-    }
-    return seen;
+    return (tab != 0 ? kTab : 0) | (ret != 0 ? kReturn : 0);
 }
 
 } // namespace
@@ -204,6 +208,12 @@ void Engine::read_facts(Line& l) {
         raw_view_ = raw_;
     });
     const std::string_view raw = raw_view_;
+    // A text as long as the piece holds neither a carriage return (the reader drops them) nor a
+    // NUL; then the reader's own look for a tab says whether it holds one.
+    if (static_cast<std::size_t>(a_.buf_len) == raw.size()) {
+        l.has_tab = a_.buf_tab;
+        return;
+    }
     const unsigned seen = tabs_and_returns(raw);
     l.has_tab = (seen & kTab) != 0;
     if ((seen & kReturn) != 0) {
@@ -252,6 +262,7 @@ bool Engine::step() {
     classify(l);
     ctx_.raw_ = raw_view_;
     ctx_.scanned_ = false;
+    ctx_.split_ = false;
 
     // The listing row comes before the findings about its line.
     if (listing_) {
@@ -328,10 +339,8 @@ void Engine::after_checks(Line& l) {
         Message& m = l.messages[i];
         if (m.claimed) continue;
         m.claimed = true;
-        const Fallback f = fallback(m.event);
-        Text t = ctx_.text();
-        t.add(f.text);
-        ctx_.report(f.rule, Severity::error, ctx_.at(1), t.view());
+        const Fallback f = fallback(m.event); // a text of one line: reported as it is
+        ctx_.report(f.rule, Severity::error, ctx_.at(1), f.text);
     }
     Segment& s = ctx_.segment_;
     if (s.open) {

@@ -1,6 +1,9 @@
 #include "lint/realign.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "src/keywords.h"
@@ -11,9 +14,13 @@ namespace morvel::lint {
 int split_words(std::string_view text, Word* out, int max) {
     int n = 0;
     const int len = static_cast<int>(text.size());
+    constexpr std::uint64_t kBlanks = 0x2020202020202020;
     for (int i = 0; i < len && n < max;) {
         if (text[i] == ' ') {
-            i++;
+            // Rows hold long runs of blanks between their columns: eight at a time.
+            std::uint64_t w;
+            while (i + 8 <= len && (std::memcpy(&w, text.data() + i, 8), w == kBlanks)) i += 8;
+            while (i < len && text[i] == ' ') i++;
             continue;
         }
         const int start = i;
@@ -23,10 +30,23 @@ int split_words(std::string_view text, Word* out, int max) {
     return n;
 }
 
+namespace {
+// The type names without the blanks that fill their column.
+struct TypeNames {
+    static constexpr std::size_t kCount = std::size(kValueTypes);
+    std::string_view name[kCount];
+    constexpr TypeNames() {
+        for (std::size_t i = 0; i < kCount; i++) {
+            const std::string_view column(kValueTypes[i].column);
+            name[i] = column.substr(0, column.find(' '));
+        }
+    }
+};
+constexpr TypeNames kTypeNames{};
+} // namespace
+
 bool is_type_name(std::string_view word) {
-    for (const ValueType& t : kValueTypes) {
-        std::string_view name(t.column);
-        name = name.substr(0, name.find(' '));
+    for (std::string_view name : kTypeNames.name) {
         if (word == name) return true;
     }
     return false;

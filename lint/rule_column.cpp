@@ -40,7 +40,7 @@ const char* consequence(Kind k) {
 
 } // namespace
 
-void ColumnCheck::line(Context& ctx) {
+void ColumnCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     if (l.piece > 0 || l.has_tab || l.explained) return;
     if (l.kind == Kind::data) data_row(ctx);
@@ -91,8 +91,9 @@ void ColumnCheck::data_row(Context& ctx) {
         l.at(kValueAt) != ' ')
         return;
     const std::string_view body = l.body_text();
-    Word w[kMaxWords];
-    const int n = split_words(body, w, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* w = split.at;
+    const int n = split.count;
     if (n == 0) return;
     const std::string_view first = word_text(body, w[0]);
     Text t = ctx.text();
@@ -202,12 +203,14 @@ void ColumnCheck::header_row(Context& ctx) {
     const int key_end = static_cast<int>(keyword.size()); // its last position
     // The common row: the keyword, blanks up to position 33, the value from 34.
     if (l.body >= kValueAt && l.at(kValueAt) != ' ') {
-        int p = key_end + 1;
-        while (p <= kNameEnd && l.text[p - 1] == ' ') p++;
-        if (p > kNameEnd) return;
+        static constexpr char kBlanks[kNameEnd + 1] = "                                 ";
+        static_assert(sizeof kBlanks == kNameEnd + 1 && kBlanks[kNameEnd - 1] == ' ');
+        const auto between = static_cast<std::size_t>(kNameEnd - key_end);
+        if (std::memcmp(l.text + key_end, kBlanks, between) == 0) return;
     }
-    Word w[kMaxWords];
-    const int n = split_words(body, w, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* w = split.at;
+    const int n = split.count;
     if (n == 0) return;
     // What is read as the value, for the messages.
     char read[64];
@@ -288,8 +291,9 @@ void ColumnCheck::statement(Context& ctx) {
     // Off position 1, a statement is no statement: a data row then names no type.
     if (l.at(1) != ' ' || (l.kind == Kind::data && !ctx.has(Event::no_type))) return;
     const std::string_view body = l.body_text();
-    Word w[kMaxWords];
-    const int n = split_words(body, w, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* w = split.at;
+    const int n = split.count;
     if (n == 0) return;
     const char* from = l.text + (w[0].start - 1);
     const std::string_view first = word_text(body, w[0]);

@@ -9,9 +9,17 @@ namespace morvel::lint {
 
 class ColumnCheck : public Check {
   public:
-    void line(Context& ctx);
+    // Directives and skipped lines have nothing to look at, nor later pieces, lines with a tab
+    // (the tab check's) and explained ones; the test is made where the engine calls.
+    void line(Context& ctx) {
+        const Line& l = ctx.line();
+        if (l.piece == 0 && !l.has_tab && !l.explained && l.kind != Kind::directive &&
+            l.kind != Kind::skipped)
+            look(ctx);
+    }
 
   private:
+    void look(Context& ctx);
     void data_row(Context& ctx);
     void header_row(Context& ctx);
     void statement(Context& ctx);

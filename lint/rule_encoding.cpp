@@ -28,7 +28,7 @@ const char* what_morvel_takes(Kind k) {
 
 } // namespace
 
-void EncodingCheck::line(Context& ctx) {
+void EncodingCheck::look(Context& ctx) {
     Line& l = ctx.line();
     const EncodingGuess& g = ctx.guess();
     if (l.start == 0 && g.bom()) {

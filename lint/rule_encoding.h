@@ -8,10 +8,15 @@ namespace morvel::lint {
 
 class EncodingCheck : public Check {
   public:
-    void line(Context& ctx);
+    // After the first line, only to locate the first multi-byte UTF-8 sequence once there is
+    // one; the test is made where the engine calls.
+    void line(Context& ctx) {
+        if (ctx.line().start == 0 || (!located_ && ctx.guess().has_multibyte())) look(ctx);
+    }
     void finish(Context& ctx);
 
   private:
+    void look(Context& ctx);
     bool located_ = false;
     Position first_;
 };

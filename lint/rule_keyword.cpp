@@ -11,6 +11,7 @@
 #include "src/number.h"
 #include "src/revf.h"
 #include "src/segsym.h"
+#include "src/sjis.h"
 #include "src/valtype.h"
 
 namespace morvel::lint {
@@ -18,6 +19,12 @@ namespace morvel::lint {
 namespace {
 
 constexpr int kValueAt = 34;
+
+static_assert([] {
+    for (const Preset& p : kPresets)
+        if (p.number == 0) return false;
+    return true;
+}());
 
 std::string_view type_name(const ValueType& t) {
     const std::string_view name(t.column);
@@ -45,7 +52,7 @@ const char* consequence(Kind k) {
 
 } // namespace
 
-void KeywordCheck::line(Context& ctx) {
+void KeywordCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     if (l.piece > 0 || l.explained) return;
     switch (l.kind) {
@@ -75,6 +82,9 @@ bool KeywordCheck::statement(Context& ctx) {
     // Only a line whose first word morvel cannot use: in a text block a token without a code,
     // in a number block a token without a digit, in a segment a row without a type.
     if (l.kind == Kind::text) {
+        // A double-byte character first gives the first byte a code: no scan needed for that.
+        const auto* b = reinterpret_cast<const unsigned char*>(l.text);
+        if (is_lead_byte(b[0]) && is_trail_byte(b[1])) return false;
         const TextScan& s = ctx.scan();
         if (!s.consistent || !s.dropped[0]) return false;
     } else if (l.kind == Kind::data && !ctx.has(Event::no_type)) {
@@ -86,8 +96,9 @@ bool KeywordCheck::statement(Context& ctx) {
         }
     }
     const std::string_view body = l.body_text();
-    Word w[kMaxWords];
-    const int n = split_words(body, w, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* w = split.at;
+    const int n = split.count;
     if (n == 0) return false;
     const std::string one(word_text(body, w[0]));
     const std::string two = n > 1 ? one + " " + std::string(word_text(body, w[1])) : "";
@@ -127,6 +138,9 @@ bool KeywordCheck::statement(Context& ctx) {
 void KeywordCheck::set_name(Context& ctx) {
     const Line& l = ctx.line();
     if (ctx.has(Event::mis_set)) return; // inside a segment: the structure check's
+    // Outside a segment a SET line writes only the preset its name selects (whose number is
+    // never 0): when it wrote, the name is known.
+    if (l.before.seg_on == 0 && l.out_len > 0) return;
     const char* name = l.text + (l.len < kSetNameOffset ? l.len : kSetNameOffset);
     if (get_rev_fusen(name) != 0) return;
     std::size_t n = 0;
@@ -152,8 +166,9 @@ void KeywordCheck::set_name(Context& ctx) {
 void KeywordCheck::type_name_row(Context& ctx) {
     const Line& l = ctx.line();
     if (!ctx.has(Event::no_type)) return;
-    Word w[kMaxWords];
-    const int n = split_words(l.body_text(), w, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* w = split.at;
+    const int n = split.count;
     if (n == 0) return;
     const std::string_view word = word_text(l, w[0]);
     // A word that names no type tends to come again: the last one is remembered.

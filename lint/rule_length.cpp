@@ -15,7 +15,7 @@ constexpr int kValueAt = 34;
 
 } // namespace
 
-void LengthCheck::line(Context& ctx) {
+void LengthCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     if (l.kind == Kind::header && l.header == kLen) len_row(ctx);
     if (l.kind == Kind::directive && l.directive == kEndSegment && l.before.auto_op == 1)
@@ -36,8 +36,9 @@ void LengthCheck::len_row(Context& ctx) {
     len_.valid = true;
     len_.number = l.number;
     len_.line_len = l.body;
-    Word w[kMaxWords];
-    const int n = split_words(l.body_text(), w, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* w = split.at;
+    const int n = split.count;
     int k = 0;
     while (k < n && w[k].end < kValueAt) k++;
     const int value_at = k < n ? (w[k].start > kValueAt ? w[k].start : kValueAt) : kValueAt;

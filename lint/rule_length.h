@@ -3,15 +3,25 @@
 #pragma once
 
 #include "lint/checks.h"
+#include "src/keywords.h"
 
 namespace morvel::lint {
 
 class LengthCheck : public Check {
   public:
-    void line(Context& ctx);
+    // Only LEN: rows and the directives that end a count are looked at; the test is made where
+    // the engine calls.
+    void line(Context& ctx) {
+        const Line& l = ctx.line();
+        if ((l.kind == Kind::header && l.header == kLen) ||
+            (l.kind == Kind::directive && l.before.auto_op == 1 &&
+             (l.directive == kEndSegment || l.directive == kBeginSegment)))
+            look(ctx);
+    }
     void finish(Context& ctx);
 
   private:
+    void look(Context& ctx);
     // The latest LEN: row that switched the count on.
     struct LenRow {
         bool valid = false;

@@ -5,30 +5,20 @@
 
 namespace morvel::lint {
 
-void LongLineCheck::line(Context& ctx) {
+void LongLineCheck::rest(Context& ctx) {
     Line& l = ctx.line();
-    if (l.piece == 0) {
-        pieces_ = 0;
-        chars_ = 0;
-        error_ = false;
-    }
-    pieces_++;
-    chars_ += l.stored - (l.len > 0 && l.text[l.len - 1] == '\n' ? 1 : 0);
     if (l.piece == 1) rest_at_ = ctx.at(1);
     // What morvel says about the rest of a long line comes from the cut.
-    if (l.piece > 0) {
-        for (int i = 0; i < l.message_count; i++) {
-            if (l.messages[i].claimed) continue;
-            l.messages[i].claimed = true;
-            if (!error_) error_line_ = l.messages[i].line;
-            error_ = true;
-        }
-        l.explained = true;
+    for (int i = 0; i < l.message_count; i++) {
+        if (l.messages[i].claimed) continue;
+        l.messages[i].claimed = true;
+        if (!error_) error_line_ = l.messages[i].line;
+        error_ = true;
     }
+    l.explained = true;
 }
 
-void LongLineCheck::line_end(Context& ctx) {
-    if (pieces_ < 2) return;
+void LongLineCheck::report(Context& ctx) {
     extra_ += pieces_ - 1;
     Text t = ctx.text();
     t.addf("line of %lld characters: morvel reads at most 119 at a time, so ",

@@ -9,10 +9,25 @@ namespace morvel::lint {
 
 class LongLineCheck : public Check {
   public:
-    void line(Context& ctx);
-    void line_end(Context& ctx);
+    // Counts the pieces and characters of every line; the rest of a long line is looked at.
+    void line(Context& ctx) {
+        const Line& l = ctx.line();
+        if (l.piece == 0) {
+            pieces_ = 0;
+            chars_ = 0;
+            error_ = false;
+        }
+        pieces_++;
+        chars_ += l.stored - (l.len > 0 && l.text[l.len - 1] == '\n' ? 1 : 0);
+        if (l.piece > 0) rest(ctx);
+    }
+    void line_end(Context& ctx) {
+        if (pieces_ >= 2) report(ctx);
+    }
 
   private:
+    void rest(Context& ctx);
+    void report(Context& ctx);
     int pieces_ = 0;
     std::int64_t chars_ = 0;
     Position rest_at_;

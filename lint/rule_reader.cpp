@@ -4,7 +4,7 @@
 
 namespace morvel::lint {
 
-void ReaderCheck::line(Context& ctx) {
+void ReaderCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     const Asm& a = ctx.after();
     if (l.out_len > 0) {

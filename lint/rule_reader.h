@@ -8,11 +8,17 @@ namespace morvel::lint {
 
 class ReaderCheck : public Check {
   public:
-    void line(Context& ctx);
+    // Only lines that wrote bytes or a segment header are looked at; the test is made where the
+    // engine calls.
+    void line(Context& ctx) {
+        const Line& l = ctx.line();
+        if (l.out_len > 0 || (l.before.write_seg == 0 && ctx.after().write_seg == 1)) look(ctx);
+    }
     void segment_end(Context& ctx, const Segment& s, SegmentEnd how);
     void finish(Context& ctx);
 
   private:
+    void look(Context& ctx);
     std::uint64_t total_ = 0;
     Position last_;
 };

@@ -6,7 +6,7 @@
 
 namespace morvel::lint {
 
-void StructureCheck::line(Context& ctx) {
+void StructureCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     switch (l.kind) {
     case Kind::directive:
@@ -169,8 +169,9 @@ void StructureCheck::header(Context& ctx) {
 void StructureCheck::ignored(Context& ctx) {
     const Line& l = ctx.line();
     Text t = ctx.text();
-    Word words[kMaxWords];
-    const int n = split_words(l.body_text(), words, kMaxWords);
+    const Context::Words& split = ctx.words();
+    const Word* words = split.at;
+    const int n = split.count;
     const bool row = n > 0 && words[0].start == 9 && is_type_name(word_text(l, words[0]));
     t.add(row ? "a data row outside any segment: morvel ignores it"
               : "outside any segment this line is no statement: morvel ignores it");

@@ -8,11 +8,21 @@ namespace morvel::lint {
 
 class StructureCheck : public Check {
   public:
-    void line(Context& ctx);
+    // Directives, header rows, ignored lines and the lines that open a block are looked at; the
+    // test is made where the engine calls.
+    void line(Context& ctx) {
+        const Line& l = ctx.line();
+        const Asm& a = ctx.after();
+        if (l.kind == Kind::directive || l.kind == Kind::header || l.kind == Kind::ignored ||
+            (l.before.tcode_on == 0 && a.tcode_on == 1) ||
+            (l.before.array_on == 0 && a.array_on == 1))
+            look(ctx);
+    }
     void segment_end(Context& ctx, const Segment& s, SegmentEnd how);
     void finish(Context& ctx);
 
   private:
+    void look(Context& ctx);
     void directive(Context& ctx);
     void header(Context& ctx);
     void ignored(Context& ctx);

@@ -14,7 +14,7 @@ constexpr int kValueEnd = 80;
 
 } // namespace
 
-void TabCheck::line(Context& ctx) {
+void TabCheck::look(Context& ctx) {
     Line& l = ctx.line();
     if (!l.has_tab || l.piece > 0 || (l.kind != Kind::header && l.kind != Kind::data)) return;
     const std::string_view raw = ctx.raw();

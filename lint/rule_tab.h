@@ -9,7 +9,15 @@ namespace morvel::lint {
 
 class TabCheck : public Check {
   public:
-    void line(Context& ctx);
+    // Most lines hold no tab: the test is made where the engine calls.
+    void line(Context& ctx) {
+        const Line& l = ctx.line();
+        if (l.has_tab && l.piece == 0 && (l.kind == Kind::header || l.kind == Kind::data))
+            look(ctx);
+    }
+
+  private:
+    void look(Context& ctx);
 };
 
 } // namespace morvel::lint

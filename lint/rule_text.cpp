@@ -61,7 +61,7 @@ void describe(Text& t, const Line& l, const TextItem& item) {
 
 } // namespace
 
-void TextCheck::line(Context& ctx) {
+void TextCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     if (l.kind != Kind::text || l.piece > 0 || l.explained) return;
     const TextScan& s = ctx.scan();

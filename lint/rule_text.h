@@ -10,9 +10,14 @@ namespace morvel::lint {
 
 class TextCheck : public Check {
   public:
-    void line(Context& ctx);
+    // Only the first piece of a text line is looked at; the test is made where the engine calls.
+    void line(Context& ctx) {
+        const Line& l = ctx.line();
+        if (l.kind == Kind::text && l.piece == 0 && !l.explained) look(ctx);
+    }
 
   private:
+    void look(Context& ctx);
     void run(Context& ctx, int a, int e);
     void items(Context& ctx);
 

@@ -17,10 +17,14 @@ bool is_lead(char c) {
 } // namespace
 
 Text& Text::add(std::string_view s) {
-    for (char c : s) {
-        if (len_ + 1 >= kSize) break;
-        buf_[len_++] = c == '\n' || c == '\r' ? ' ' : c;
+    // What fits, with the room checked once rather than for each byte.
+    const std::size_t n = s.size() < kSize - 1 - len_ ? s.size() : kSize - 1 - len_;
+    char* to = buf_ + len_;
+    for (std::size_t i = 0; i < n; i++) {
+        const char c = s[i];
+        to[i] = c == '\n' || c == '\r' ? ' ' : c;
     }
+    len_ += n;
     return *this;
 }
 

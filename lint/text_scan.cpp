@@ -81,7 +81,9 @@ void scan_text(const Line& line, const unsigned char* written, Asm& probe, TextS
             const int meaning = meaning_end(probe.buf.b, start, next, kind);
             out.items[out.count++] = {start, next, meaning, tc, kind};
             for (int k = start; k < meaning; k++) covered[k] = true;
-            maybe_dropped = maybe_dropped || meaning < next;
+            // What the token consumed beyond its code is dropped unless blank.
+            for (int k = meaning; k < next && !maybe_dropped; k++)
+                maybe_dropped = b[k] != ' ' && b[k] != '\n';
             i = next;
         } else {
             if (start < limit && b[start] != '\n') {
@@ -97,10 +99,13 @@ void scan_text(const Line& line, const unsigned char* written, Asm& probe, TextS
     out.any_dropped = false;
     std::memset(out.dropped, 0, bytes);
     if (!maybe_dropped) return;
+    bool any = false; // a local, which the stores into the arrays cannot alias
     for (int k = 0; k < limit; k++) {
-        out.dropped[k] = !out.pair[k] && !covered[k] && b[k] != ' ' && b[k] != '\n';
-        out.any_dropped = out.any_dropped || out.dropped[k];
+        const bool dropped = !out.pair[k] && !covered[k] && b[k] != ' ' && b[k] != '\n';
+        out.dropped[k] = dropped;
+        any = any || dropped;
     }
+    out.any_dropped = any;
 }
 
 } // namespace morvel::lint

@@ -1,15 +1,17 @@
 // morvel-lint end to end: its output form, exit statuses, standard input, --fix writing through
 // the safe writer (links, permission bits and untouched files kept), --diff writing nothing,
-// --listing and the rule selection.
+// --listing and the rule selection, a large source read ahead and written behind.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/lint_harness.h"
 #include "tests/support/cli.h"
 #include "tests/support/commands.h"
+#include "tests/support/tmpfs.h"
 
 namespace {
 
@@ -111,6 +113,34 @@ TEST(LintCli, StandardInput) {
     EXPECT_EQ(r.out.rfind("-:1:1: warning: BEGIN SEGMNT", 0), 0u) << r.out;
     const CliResult diff = run_in(dir, "/bin/sh", {"-c", "'" + kLint + "' --diff - < k.src"});
     EXPECT_EQ(diff.out, ""); // nothing to repair there
+}
+
+// From 512 KiB on, a source is read ahead and the findings, when standard output is a regular
+// file, written behind: the bytes, their order among the messages on standard error and a disk
+// that fills up come out as through a pipe, which is written in place.
+TEST(LintCli, LargeSourceWrittenBehindAsInPlace) {
+    TempDir dir;
+    std::string big;
+    while (big.size() < 700 * 1024) big += fixture("keyword.src");
+    dir.write("big.src", big);
+    const std::string lint_two = "'" + kLint + "' big.src missing.src big.src";
+    const CliResult file = run_in(dir, "/bin/sh", {"-c", lint_two + " > out.txt 2>&1"});
+    const CliResult pipe = run_in(dir, "/bin/sh", {"-c", lint_two + " 2>&1 | cat"});
+    EXPECT_EQ(file.status, 1);
+    ASSERT_NE(pipe.out.find("morvel-lint: cannot read missing.src"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("out.txt")), pipe.out);
+
+    Tmpfs disk(dir.file("disk"), "size=64k");
+    if (!disk.mounted()) {
+        std::cout << "skipped: " << disk.why() << "\n";
+        return;
+    }
+    const CliResult full = run_in(dir, "/bin/sh", {"-c", "'" + kLint + "' big.src > disk/out"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "morvel-lint: cannot write standard output: No space left on device\n");
+    const std::string kept = read_file(dir.file("disk/out"));
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(pipe.out.compare(0, kept.size(), kept), 0) << "the findings up to the full disk";
 }
 
 TEST(LintCli, FixRewritesThroughTheSafeWriter) {

@@ -1,11 +1,17 @@
 // The pieces of morvel-lint's engine that decide alone: realigning a row, tab stops, the
-// encoding rule, morvel's messages told apart, near words.
+// encoding rule, morvel's messages told apart, near words, the keyword a line begins with.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "lint/encoding_guess.h"
 #include "lint/line.h"
 #include "lint/near.h"
 #include "lint/realign.h"
+#include "src/keywords.h"
+#include "src/types.h"
 
 namespace {
 
@@ -145,6 +151,56 @@ TEST(LintMessages, MorvelsMessagesToldApart) {
               1);
     EXPECT_EQ(m[0].event, Event::mis_set);
     EXPECT_EQ(m[0].line, 100000);
+}
+
+// The keyword a line begins with, as the dispatcher's test (begins_with_keyword, in the order of
+// the lists) finds it: letters in either case, other bytes only themselves, a line that ends
+// inside the keyword no match.
+TEST(LintClassify, KeywordsAsTheDispatcherFindsThem) {
+    using morvel::lint::Kind;
+    std::vector<std::string> lines;
+    for (std::string_view k : morvel::kDirectiveKeywords) lines.emplace_back(k);
+    for (std::string_view k : morvel::kHeaderKeywords) lines.emplace_back(k);
+    const std::size_t keywords = lines.size();
+    for (std::size_t i = 0; i < keywords; i++) {
+        const std::string k = lines[i];
+        std::string lower = k, mixed = k, last = k, cut = k, bent = k;
+        for (std::size_t j = 0; j < k.size(); j++) {
+            lower[j] = morvel::ascii_lower(k[j]);
+            if (j % 2 == 1) mixed[j] = lower[j];
+            // A byte that differs from a keyword byte only in its 0x20 bit.
+            if (k[j] == ' ' || k[j] == ':') bent[j] = static_cast<char>(k[j] ^ 0x20);
+        }
+        last.back() = static_cast<char>(last.back() + 1);
+        cut.pop_back();
+        for (const std::string& l : {lower, mixed, last, cut, bent, k + "X", k + " 12", k + "\n"})
+            lines.push_back(l);
+    }
+    for (const char* l : {"", "\n", "   BEGIN TAD", "// BEGIN TAD", "B", "E", "BEGIN",
+                          "BEGIN TCODE\tX", "@EGIN TAD", "ID;", "id:value"})
+        lines.emplace_back(l);
+    lines.emplace_back("BEGIN\0SEGMENT", 13); // the text ends at the NUL
+    for (const std::string& text : lines) {
+        morvel::BUFFER buf{};
+        std::memcpy(buf.own, text.data(), text.size()); // NUL-terminated, padding behind
+        morvel::lint::Line line;
+        line.text = buf.own;
+        line.len = static_cast<int>(std::strlen(buf.own));
+        morvel::lint::classify(line);
+        int directive = -1, header = -1;
+        for (int i = 0; i < morvel::kDirectiveCount && directive < 0; i++)
+            if (morvel::begins_with_keyword(buf.own, morvel::kDirectiveKeywords[i])) directive = i;
+        for (int i = 0; i < morvel::kHeaderCount && header < 0 && directive < 0; i++)
+            if (morvel::begins_with_keyword(buf.own, morvel::kHeaderKeywords[i])) header = i;
+        if (morvel::Asm::check_line(buf.own) == 0) directive = header = -1;
+        EXPECT_EQ(line.directive, directive) << text;
+        EXPECT_EQ(line.header, header) << text;
+        const Kind kind = directive >= 0                          ? Kind::directive
+                          : header >= 0                           ? Kind::header
+                          : morvel::Asm::check_line(buf.own) == 0 ? Kind::skipped
+                                                                  : Kind::ignored;
+        EXPECT_EQ(line.kind, kind) << text;
+    }
 }
 
 TEST(LintNear, EditsAndCase) {

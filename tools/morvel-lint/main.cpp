@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,8 +22,10 @@
 #include "sys/cleanup.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
+#include "sys/read_ahead.h"
 #include "sys/safe_file.h"
 #include "sys/std_streams.h"
+#include "sys/write_behind.h"
 
 using namespace morvel;
 using namespace morvel::lint;
@@ -56,23 +60,32 @@ struct Settings {
 // One line per finding, in the form editors and CI systems read.
 class Printer final : public Sink {
   public:
-    Printer(Writer& out, const char* name) : out_(out), name_(name), name_len_(std::strlen(name)) {}
+    Printer(Writer& out, const char* name) : out_(out), name_(name), name_len_(std::strlen(name)) {
+        for (int i = 0; i < kSeverities; i++)
+            severities_[i] = severity_name(static_cast<Severity>(i));
+        for (int i = 0; i < kRuleCount; i++) rules_[i] = rule_name(static_cast<Rule>(i));
+    }
     void finding(const Finding& f) override {
-        // Written piece by piece: a run with many findings spends its time here.
+        // Written piece by piece: a run with many findings spends its time here. The pieces
+        // stay the same, since where the buffer is handed on depends on them.
         out_.put(name_, name_len_);
         number(f.at.line);
         number(f.at.col);
         out_.put(": ", 2);
-        put(severity_name(f.severity));
+        put(severities_[static_cast<int>(f.severity)]);
         out_.put(": ", 2);
         out_.put(f.message.data(), f.message.size());
         out_.put(" [", 2);
-        put(rule_name(f.rule));
+        put(rules_[static_cast<int>(f.rule)]);
         out_.put("]\n", 2);
     }
 
   private:
-    void put(const char* s) { out_.put(s, std::strlen(s)); }
+    void put(std::string_view s) { out_.put(s.data(), s.size()); }
+    // The names, measured once.
+    static constexpr int kSeverities = 3;
+    std::string_view severities_[kSeverities];
+    std::string_view rules_[kRuleCount];
     // ":N" for a line or column number.
     void number(std::int64_t n) {
         char digits[24];
@@ -83,6 +96,39 @@ class Printer final : public Sink {
     Writer& out_;
     const char* name_;
     std::size_t name_len_;
+};
+
+// Standard output: written in place, or while a large source is linted, behind the linting by a
+// helper thread when it is a regular file. The thread makes the same writes in the same order,
+// and each lint ends by waiting for them, so that whatever is printed on standard error after
+// it comes after them, as in place; a failure behind is this output's failure from then on.
+class StdOutput final : public Output {
+  public:
+    bool write(const unsigned char* p, std::size_t n) override {
+        Output& out = behind_ ? static_cast<Output&>(*behind_) : direct_;
+        if (error_ == 0 && out.write(p, n)) return true;
+        if (error_ == 0) error_ = out.error();
+        return false;
+    }
+    bool sync() override {
+        if (behind_ && error_ == 0 && !behind_->sync()) error_ = behind_->error();
+        return error_ == 0;
+    }
+    void write_behind() {
+        struct stat st;
+        if (behind_ || fstat(1, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        behind_ = std::make_unique<sys::WriteBehindOutput>(1);
+        if (!behind_->start()) behind_.reset();
+    }
+    void write_in_place() {
+        if (!behind_) return;
+        sync();
+        behind_.reset();
+    }
+
+  private:
+    FdOutput direct_{1};
+    std::unique_ptr<sys::WriteBehindOutput> behind_;
 };
 
 bool parse_rules(std::string_view list, bool keep, RuleSet& rules, bool& first_keep) {
@@ -224,11 +270,15 @@ class Run {
     const Settings& settings_;
     bool utf8_;
     bool stdout_closed_;
-    FdOutput stdout_{1};
+    StdOutput stdout_;
     FdOutput stderr_{2};
     Writer out_;
     Writer err_;
 };
+
+// Sources from this size on are read ahead, as morvel reads them; below it the thread would
+// cost more than it saves.
+constexpr off_t kReadAheadFrom = 512 * 1024;
 
 int Run::lint_stream(const char* name) {
     const int fd = open_input(name);
@@ -236,10 +286,25 @@ int Run::lint_stream(const char* name) {
         cannot("read", name, errno);
         return kExitFailure;
     }
-    FdInput in(fd);
+    FdInput fd_in(fd);
+    Input* in = &fd_in;
+    // A large regular file is read ahead by a helper thread, as morvel reads it, so that the
+    // system's reading overlaps the linting, and a regular standard output is written behind it;
+    // standard input and other files are read in place.
+    std::unique_ptr<sys::ReadAheadInput> ahead;
+    struct stat st;
+    if (fd != 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kReadAheadFrom) {
+        ahead = std::make_unique<sys::ReadAheadInput>(fd);
+        if (ahead->start()) in = ahead.get();
+        stdout_.write_behind();
+    }
     Printer printer(out_, name);
     if (settings_.listing && settings_.files.size() > 1) put_format(out_, "%s:\n", name);
-    const Summary s = morvel::lint::lint(in, options(settings_.listing ? &out_ : nullptr), printer);
+    const Summary s =
+        morvel::lint::lint(*in, options(settings_.listing ? &out_ : nullptr), printer);
+    if (ahead) ahead->stop();
+    ahead.reset();
+    stdout_.write_in_place();
     if (fd != 0) close(fd);
     if (s.read_error != 0) {
         out_.flush();
