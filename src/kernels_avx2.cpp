@@ -1,11 +1,13 @@
-// The AVX2 kernels: 32 bytes, or 16 double-byte characters, per step. Compiled for AVX2 function
-// by function, so that nothing else in the program needs the instructions.
+// The AVX2 kernels: 32 bytes, or 16 double-byte characters, per step. Compiled for AVX2 (and the
+// bit instructions BMI1 and BMI2, which every processor with AVX2 has, for the shifts and bit
+// scans of the number words) function by function, so that nothing else in the program needs
+// the instructions.
 #include "src/kernels_x86.h"
 
 #if MORVEL_KERNELS_X86
 #include <immintrin.h>
 
-#define MORVEL_AVX2 __attribute__((target("avx2")))
+#define MORVEL_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 
 namespace morvel::kernels {
 

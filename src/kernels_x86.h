@@ -55,6 +55,24 @@ inline unsigned char* slot_values(const Slots& slots, unsigned char* out) {
     return out;
 }
 
+// The words that begin at the set bits of starts, given the mask of the bytes from q on that are
+// no digit (each word's start at most 55 bits in, so that the nine bits that tell its count lie
+// in it), into their slots from slot on. Returns where the first word of more than eight digits
+// begins, -1 if none.
+[[gnu::always_inline]] inline int window_words(std::uint64_t starts, std::uint64_t no_digit,
+                                               const char* q, std::uint64_t*& slot) {
+    for (std::uint64_t m = starts; m != 0; m &= m - 1) {
+        const int s = __builtin_ctzll(m);
+        const int k = __builtin_ctzll(no_digit >> s | 0x200); // 9: nine digits or more
+        if (k > 8) return s;
+        // Each byte's value as a digit; the k digits moved to the top.
+        std::uint64_t w;
+        std::memcpy(&w, q + s, 8);
+        *slot++ = (w ^ 0x3030303030303030) << (64 - 8 * k);
+    }
+    return -1;
+}
+
 // decimal_run for the text [p, end), given for the 128 bytes at p the masks of the decimal digits,
 // of the blanks and of the zeros. The words are found from the masks, so that no word waits for the
 // one before it; each is read from one eight-byte load and put into its slot, and values() turns
@@ -71,46 +89,42 @@ template <unsigned char* (*values)(const Slots&, unsigned char*)>
     digit &= text;
     blank &= text;
     // Up to the token that holds the first byte that is neither digit nor blank.
-    const Bits other = text & ~(digit | blank);
-    int cut = n;
-    if (other != 0) {
+    Bits starts = digit & ~(digit << 1);
+    const char* stop = end;
+    if (const Bits other = text & ~(digit | blank); other != 0) {
         const Bits before = blank & below(lowest(other));
-        cut = before != 0 ? highest(before) + 1 : 0;
+        const int cut = before != 0 ? highest(before) + 1 : 0;
+        starts &= below(cut);
+        stop = p + cut;
     }
-    Bits starts = digit & ~(digit << 1) & below(cut);
-    const char* stop = cut == n ? end : p + cut;
     // An octal word (a leading 0) and what follows take the general reading.
     if (const Bits octal = starts & zero; octal != 0) {
         const int at = lowest(octal);
         starts &= below(at);
         stop = p + at;
     }
+    // Each word's count of digits from the mask of the bytes that are no digit (the end of the
+    // text and what lies behind it count as such), in windows of 64 bits from bytes 0, 56 and
+    // 112: the nine bits from a word's first byte, which tell its count, lie in the window of
+    // that byte.
+    const Bits no_digit = ~digit;
     Slots slots;
     std::uint64_t* slot = slots.digits;
-    for (int half = 0; half < 2; half++) {
-        for (auto m = static_cast<std::uint64_t>(starts >> (64 * half)); m != 0; m &= m - 1) {
-            const int s = 64 * half + __builtin_ctzll(m);
-            std::uint64_t w;
-            std::memcpy(&w, p + s, 8);
-            // Each byte's value as a digit; a byte is a digit when that value is below 10,
-            // which adding 0x76 to its low seven bits (no carry out of the byte) tells by the
-            // high bit.
-            const std::uint64_t t = w ^ 0x3030303030303030;
-            const std::uint64_t non_digit =
-                (((t & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | t) & 0x8080808080808080;
-            // The k digits moved to the top: a shift by 64 - 8k, where the high bit of the
-            // first non-digit byte is bit 8k + 7.
-            int shift = 0;
-            if (non_digit != 0) {
-                shift = 71 - __builtin_ctzll(non_digit);
-            } else if ((digit >> (s + 8) & 1) != 0) {
-                stop = p + s; // a long word, and what follows, take the general reading
-                half = 2;
-                break;
-            }
-            *slot++ = t << shift;
-        }
+    constexpr std::uint64_t kWindow = (std::uint64_t{1} << 56) - 1;
+    int long_word = window_words(static_cast<std::uint64_t>(starts) & kWindow,
+                                 static_cast<std::uint64_t>(no_digit), p, slot);
+    if (long_word < 0) {
+        long_word = window_words(static_cast<std::uint64_t>(starts >> 56) & kWindow,
+                                 static_cast<std::uint64_t>(no_digit >> 56), p + 56, slot);
+        if (long_word >= 0) long_word += 56;
     }
+    if (long_word < 0) {
+        long_word = window_words(static_cast<std::uint64_t>(starts >> 112),
+                                 static_cast<std::uint64_t>(no_digit >> 112), p + 112, slot);
+        if (long_word >= 0) long_word += 112;
+    }
+    if (long_word >= 0)
+        stop = p + long_word; // a long word, and what follows, take the general reading
     slots.count = static_cast<int>(slot - slots.digits);
     for (int i = 0; i < 4; i++) slot[i] = 0;
     *out = values(slots, *out);
