@@ -62,13 +62,15 @@ inline unsigned char* slot_values(const Slots& slots, unsigned char* out) {
 [[gnu::always_inline]] inline int window_words(std::uint64_t starts, std::uint64_t no_digit,
                                                const char* q, std::uint64_t*& slot) {
     for (std::uint64_t m = starts; m != 0; m &= m - 1) {
-        const int s = __builtin_ctzll(m);
-        const int k = __builtin_ctzll(no_digit >> s | 0x200); // 9: nine digits or more
-        if (k > 8) return s;
-        // Each byte's value as a digit; the k digits moved to the top.
+        const auto s = static_cast<std::uint64_t>(__builtin_ctzll(m));
+        // 9: nine digits or more.
+        const auto k = static_cast<std::uint64_t>(__builtin_ctzll(no_digit >> s | 0x200));
+        if (k > 8) return static_cast<int>(s);
+        // Each byte's value as a digit; the k digits moved to the top, by 64 - 8k bits (taken
+        // modulo 64, which leaves eight digits where they are).
         std::uint64_t w;
         std::memcpy(&w, q + s, 8);
-        *slot++ = (w ^ 0x3030303030303030) << (64 - 8 * k);
+        *slot++ = (w ^ 0x3030303030303030) << ((0 - 8 * k) & 63);
     }
     return -1;
 }
