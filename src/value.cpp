@@ -26,9 +26,11 @@ constexpr DrawingMode kDrawingModes[] = {
 // beginning with 0) eight bytes at a time; the column has room for the loads.
 QBYTE read_value_column(const char (&column)[kValueColumn.width + 1 + 8]) {
     if constexpr (std::endian::native == std::endian::little) {
+        // The sign, the count of digits and the limits are taken without branches: they vary
+        // from row to row, which a branch would guess wrong half of the time.
         const char* p = column;
         const bool negative = *p == '-';
-        if (*p == '-' || *p == '+') p++;
+        p += (*p == '-') | (*p == '+');
         static_assert(sizeof column >= 1 + 16);
         std::uint64_t w;
         std::memcpy(&w, p, 8);
@@ -43,17 +45,50 @@ QBYTE read_value_column(const char (&column)[kValueColumn.width + 1 + 8]) {
                 const std::uint64_t t2 = w ^ 0x3030303030303030;
                 const int k2 = digit_run(t2);
                 if (k2 > 2) return read_number(column); // past ten digits: held at the limit
-                magnitude = digits_value(t, 8);
-                if (k2 > 0) magnitude = magnitude * (k2 == 1 ? 10 : 100) + digits_value(t2, k2);
+                // The ninth and tenth digits, where there are such (k2 of them).
+                constexpr std::uint64_t kMask[3] = {0, 0xFF, 0xFFFF}, kTens[3] = {0, 1, 10};
+                constexpr std::uint64_t kScale[3] = {1, 10, 100};
+                const std::uint64_t u = t2 & kMask[k2];
+                magnitude = digits_value(t, 8) * kScale[k2] + (u & 0xFF) * kTens[k2] + (u >> 8);
             }
-            if (negative) {
-                return magnitude >= (std::uint64_t{1} << 31) ? INT32_MIN
-                                                             : -static_cast<QBYTE>(magnitude);
-            }
-            return magnitude > INT32_MAX ? INT32_MAX : static_cast<QBYTE>(magnitude);
+            // Held at the limits, -2^31 and 2^31 - 1, and negated, by arithmetic.
+            const std::uint64_t neg = negative ? 1 : 0;
+            const std::uint64_t limit = (std::uint64_t{1} << 31) - 1 + neg;
+            const std::uint64_t held = magnitude < limit ? magnitude : limit;
+            return static_cast<QBYTE>(static_cast<std::uint32_t>((held ^ (0 - neg)) + neg));
         }
     }
     return read_number(column);
+}
+
+// The common bracket list, "{" and then runs of one to eight decimal digits not beginning with
+// 0, each followed by "," but the last, which "}" or the end of the column follows: its numbers
+// into ans and the last run, terminated, into num, as the general reading leaves them. False
+// for every other list, which the general reading then takes from the start.
+bool read_bracket_list(const char (&column)[kValueColumn.width + 1 + 8], QBYTE (&ans)[kBracketMax],
+                       char (&num)[kValueColumn.width + 1]) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (column[0] != '{') return false;
+        const char* p = column + 1;
+        for (int count = 0; count < kBracketMax; count++) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8); // a run starts inside the text, so eight bytes are there
+            const std::uint64_t t = w ^ 0x3030303030303030;
+            const int k = digit_run(t);
+            if (k == 0 || (t & 0xFF) == 0) return false;
+            // Eight digits and more, and "{", are told by the byte after the run.
+            const char after = p[k];
+            ans[count] = static_cast<QBYTE>(digits_value(t, k));
+            if (after != ',') {
+                if (after != '}' && after != '\0') return false;
+                std::memcpy(num, p, 8);
+                num[k] = '\0';
+                return true;
+            }
+            p += k + 1;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -89,6 +124,8 @@ void Asm::replace_gmode() {
 }
 
 void Asm::get_bracket_value() {
+    std::memset(ans, 0, sizeof ans);
+    if (read_bracket_list(vvalue, ans, num)) return;
     std::memset(ans, 0, sizeof ans);
     int count = 0;
     // The column has room behind it, so that a run of digits is read eight bytes at a time.
