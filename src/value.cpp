@@ -46,13 +46,15 @@ QBYTE read_value_column(const char (&column)[kValueColumn.width + 1 + 8]) {
             if (k < 8) {
                 magnitude = digits_value(t, k);
             } else {
-                std::memcpy(&w, p + 8, 8);
-                const std::uint64_t t2 = w ^ 0x3030303030303030;
+                // The bytes from p + 8 on, loaded from column + 8 (inside the first sixteen
+                // bytes of the column, which select_val stores in one piece) and moved down.
+                std::memcpy(&w, column + 8, 8);
+                const std::uint64_t t2 = (w >> (8 * (p - column))) ^ 0x3030303030303030;
                 const int k2 = digit_run(t2);
                 if (k2 > 2) return read_number_apart(column); // past ten digits: at the limit
                 // The ninth and tenth digits, where there are such (k2 of them).
-                constexpr std::uint64_t kMask[3] = {0, 0xFF, 0xFFFF}, kTens[3] = {0, 1, 10};
-                constexpr std::uint64_t kScale[3] = {1, 10, 100};
+                static constexpr std::uint64_t kMask[3] = {0, 0xFF, 0xFFFF}, kTens[3] = {0, 1, 10};
+                static constexpr std::uint64_t kScale[3] = {1, 10, 100};
                 const std::uint64_t u = t2 & kMask[k2];
                 magnitude = digits_value(t, 8) * kScale[k2] + (u & 0xFF) * kTens[k2] + (u >> 8);
             }
