@@ -91,22 +91,27 @@ int sjis_run_sse2(const unsigned char* p, int n, unsigned char* out) {
     }
 }
 
-// The masks of the 128 bytes at p for decimal_words.
+// The masks of the 128 bytes at p and their digit copy, for decimal_words.
 const char* decimal_run_sse2(const char* p, const char* end, unsigned char** out) {
     const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
-    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i blank = _mm_set1_epi8(' '), k80 = _mm_set1_epi8(static_cast<char>(0x80));
     std::uint64_t d[2]{}, b[2]{}, z[2]{};
+    x86::Digits copy;
+    std::memset(copy.bytes, 0, 8);
     for (int j = 0; j < 8; j++) {
         const __m128i v = load(p + 16 * j);
         const int w = j / 4, at = 16 * (j % 4);
+        const __m128i value = _mm_sub_epi8(v, zero);
+        const __m128i is_digit = _mm_cmpeq_epi8(_mm_subs_epu8(value, nine), _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(copy.at() + 16 * j),
+                         _mm_and_si128(_mm_or_si128(value, k80), is_digit));
         z[w] |= bits(_mm_cmpeq_epi8(v, zero)) << at;
-        d[w] |=
-            bits(_mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, zero), nine), _mm_setzero_si128()))
-            << at;
+        d[w] |= bits(is_digit) << at;
         b[w] |= bits(_mm_cmpeq_epi8(v, blank)) << at;
     }
-    return x86::decimal_words<x86::slot_values>(
-        p, end, Bits{d[1]} << 64 | d[0], Bits{b[1]} << 64 | b[0], Bits{z[1]} << 64 | z[0], out);
+    return x86::decimal_words<x86::slot_values>(p, end, Bits{d[1]} << 64 | d[0],
+                                                Bits{b[1]} << 64 | b[0], Bits{z[1]} << 64 | z[0],
+                                                copy.at(), out);
 }
 
 } // namespace

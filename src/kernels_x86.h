@@ -32,18 +32,35 @@ inline Bits below(int n) {
     return n >= 128 ? ~Bits{0} : (Bits{1} << n) - 1;
 }
 
-// Up to 60 words of a line, each as its digit values with leading zeros: eight bytes, the first
-// digit in the lowest byte.
+// Up to 60 words of a line, each as the eight bytes of the line's digit copy (see Digits) that
+// end at its last digit: the word's digits in the highest bytes, what precedes the word below.
 struct Slots {
     alignas(32) std::uint64_t digits[64];
     int count = 0;
 };
 
+// The 128 bytes at p, each a digit's value with 0x80 added, or 0 for every other byte; eight
+// zero bytes before them, so that the eight bytes that end at any byte can be read.
+struct Digits {
+    alignas(32) unsigned char bytes[8 + 128];
+    unsigned char* at() { return bytes + 8; }
+};
+
+// A slot's digits with the leading zeros: the bytes above the highest byte that is no digit
+// (all eight when every byte is one), each as its value; 0 below.
+inline std::uint64_t slot_digits(std::uint64_t slot) {
+    std::uint64_t other = ~slot & 0x8080808080808080;
+    other |= other >> 8;
+    other |= other >> 16;
+    other |= other >> 32; // 0x80 in every byte at or below a byte that is no digit
+    return slot & 0x0F0F0F0F0F0F0F0F & ~((other >> 7) * 0xFF);
+}
+
 // The words of slots, each in one go: pairs, fours and the eight digits combined by
 // multiplication. Writes two bytes per word, low byte first.
 inline unsigned char* slot_values(const Slots& slots, unsigned char* out) {
     for (int i = 0; i < slots.count; i++) {
-        std::uint64_t v = slots.digits[i];
+        std::uint64_t v = slot_digits(slots.digits[i]);
         v = (v * 10) + (v >> 8);
         v = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
              (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
@@ -55,34 +72,14 @@ inline unsigned char* slot_values(const Slots& slots, unsigned char* out) {
     return out;
 }
 
-// The words that begin at the set bits of starts, given the mask of the bytes from q on that are
-// no digit (each word's start at most 55 bits in, so that the nine bits that tell its count lie
-// in it), into their slots from slot on. Returns where the first word of more than eight digits
-// begins, -1 if none.
-[[gnu::always_inline]] inline int window_words(std::uint64_t starts, std::uint64_t no_digit,
-                                               const char* q, std::uint64_t*& slot) {
-    for (std::uint64_t m = starts; m != 0; m &= m - 1) {
-        const auto s = static_cast<std::uint64_t>(__builtin_ctzll(m));
-        // 9: nine digits or more.
-        const auto k = static_cast<std::uint64_t>(__builtin_ctzll(no_digit >> s | 0x200));
-        if (k > 8) return static_cast<int>(s);
-        // Each byte's value as a digit; the k digits moved to the top, by 64 - 8k bits (taken
-        // modulo 64, which leaves eight digits where they are).
-        std::uint64_t w;
-        std::memcpy(&w, q + s, 8);
-        *slot++ = (w ^ 0x3030303030303030) << ((0 - 8 * k) & 63);
-    }
-    return -1;
-}
-
 // decimal_run for the text [p, end), given for the 128 bytes at p the masks of the decimal digits,
-// of the blanks and of the zeros. The words are found from the masks, so that no word waits for the
-// one before it; each is read from one eight-byte load and put into its slot, and values() turns
-// the slots into words (which may write up to 8 bytes more).
+// of the blanks and of the zeros, and the digit copy. The words are found from the masks, so that
+// no word waits for the one before it: each is the eight bytes of the digit copy that end at its
+// last digit, and values() turns the slots into words (which may write up to 8 bytes more).
 template <unsigned char* (*values)(const Slots&, unsigned char*)>
-[[gnu::always_inline]] inline const char* decimal_words(const char* p, const char* end, Bits digit,
-                                                        Bits blank, Bits zero,
-                                                        unsigned char** out) {
+[[gnu::always_inline]] inline const char*
+decimal_words(const char* p, const char* end, Bits digit, Bits blank, Bits zero,
+              const unsigned char* copy, unsigned char** out) {
     // The line feed, which can only end the line, separates like the end: a token of it alone
     // writes nothing.
     const bool lf = end > p && end[-1] == '\n';
@@ -90,43 +87,35 @@ template <unsigned char* (*values)(const Slots&, unsigned char*)>
     const Bits text = below(n);
     digit &= text;
     blank &= text;
-    // Up to the token that holds the first byte that is neither digit nor blank.
-    Bits starts = digit & ~(digit << 1);
+    // The words end before limit: the token that holds the first byte that is neither digit
+    // nor blank, an octal word (a leading 0) and a word of nine digits or more, and what
+    // follows each, take the general reading.
+    const Bits starts = digit & ~(digit << 1);
+    int limit = n;
     const char* stop = end;
     if (const Bits other = text & ~(digit | blank); other != 0) {
         const Bits before = blank & below(lowest(other));
-        const int cut = before != 0 ? highest(before) + 1 : 0;
-        starts &= below(cut);
-        stop = p + cut;
+        limit = before != 0 ? highest(before) + 1 : 0;
+        stop = p + limit;
     }
-    // An octal word (a leading 0) and what follows take the general reading.
-    if (const Bits octal = starts & zero; octal != 0) {
-        const int at = lowest(octal);
-        starts &= below(at);
-        stop = p + at;
+    if (const Bits octal = starts & zero & below(limit); octal != 0) {
+        limit = lowest(octal);
+        stop = p + limit;
     }
-    // Each word's count of digits from the mask of the bytes that are no digit (the end of the
-    // text and what lies behind it count as such), in windows of 64 bits from bytes 0, 56 and
-    // 112: the nine bits from a word's first byte, which tell its count, lie in the window of
-    // that byte.
-    const Bits no_digit = ~digit;
+    // Bit i of nine: the bytes i to i + 8 are digits; the lowest is the first long word's start.
+    const Bits two = digit & digit >> 1, four = two & two >> 2, eight = four & four >> 4;
+    if (const Bits nine = eight & digit >> 8 & below(limit); nine != 0) {
+        limit = lowest(nine);
+        stop = p + limit;
+    }
+    const Bits ends = digit & ~(digit >> 1) & below(limit);
     Slots slots;
     std::uint64_t* slot = slots.digits;
-    constexpr std::uint64_t kWindow = (std::uint64_t{1} << 56) - 1;
-    int long_word = window_words(static_cast<std::uint64_t>(starts) & kWindow,
-                                 static_cast<std::uint64_t>(no_digit), p, slot);
-    if (long_word < 0) {
-        long_word = window_words(static_cast<std::uint64_t>(starts >> 56) & kWindow,
-                                 static_cast<std::uint64_t>(no_digit >> 56), p + 56, slot);
-        if (long_word >= 0) long_word += 56;
+    for (int half = 0; half < 2; half++) {
+        const unsigned char* const q = copy + 64 * half - 7;
+        for (auto m = static_cast<std::uint64_t>(ends >> (64 * half)); m != 0; m &= m - 1)
+            std::memcpy(slot++, q + __builtin_ctzll(m), 8);
     }
-    if (long_word < 0) {
-        long_word = window_words(static_cast<std::uint64_t>(starts >> 112),
-                                 static_cast<std::uint64_t>(no_digit >> 112), p + 112, slot);
-        if (long_word >= 0) long_word += 112;
-    }
-    if (long_word >= 0)
-        stop = p + long_word; // a long word, and what follows, take the general reading
     slots.count = static_cast<int>(slot - slots.digits);
     for (int i = 0; i < 4; i++) slot[i] = 0;
     *out = values(slots, *out);
