@@ -94,7 +94,7 @@ MORVEL_AVX2 int sjis_run_avx2(const unsigned char* p, int n, unsigned char* out)
     }
 }
 
-// The words of four slots per step: the digits with their leading zeros (as slot_digits), then
+// The words of four slots per step: the digits with their leading zeros (see Slots), then
 // digit pairs, fours and the eight.
 MORVEL_AVX2 unsigned char* slot_values_avx2(const x86::Slots& slots, unsigned char* out) {
     const __m256i k80 = _mm256_set1_epi8(static_cast<char>(0x80)), k0F = _mm256_set1_epi8(0x0F);

@@ -91,6 +91,33 @@ int sjis_run_sse2(const unsigned char* p, int n, unsigned char* out) {
     }
 }
 
+// The words of the slots: the digits with their leading zeros (see Slots), two slots per
+// step, then each word by multiplication (SSE2 has no multiply-add of bytes).
+unsigned char* slot_values_sse2(const x86::Slots& slots, unsigned char* out) {
+    const __m128i k80 = _mm_set1_epi8(static_cast<char>(0x80)), k0F = _mm_set1_epi8(0x0F);
+    alignas(16) std::uint64_t digits[64];
+    for (int i = 0; i < slots.count; i += 2) {
+        const __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(slots.digits + i));
+        __m128i other = _mm_andnot_si128(s, k80);
+        other = _mm_or_si128(other, _mm_srli_epi64(other, 8));
+        other = _mm_or_si128(other, _mm_srli_epi64(other, 16));
+        other = _mm_or_si128(other, _mm_srli_epi64(other, 32));
+        _mm_store_si128(reinterpret_cast<__m128i*>(digits + i),
+                        _mm_andnot_si128(_mm_cmpeq_epi8(other, k80), _mm_and_si128(s, k0F)));
+    }
+    for (int i = 0; i < slots.count; i++) {
+        std::uint64_t v = digits[i];
+        v = (v * 10) + (v >> 8);
+        v = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
+             (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
+            32;
+        out[0] = static_cast<unsigned char>(v & 0xFF);
+        out[1] = static_cast<unsigned char>(v >> 8 & 0xFF);
+        out += 2;
+    }
+    return out;
+}
+
 // The masks of the 128 bytes at p and their digit copy, for decimal_words.
 const char* decimal_run_sse2(const char* p, const char* end, unsigned char** out) {
     const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
@@ -109,7 +136,7 @@ const char* decimal_run_sse2(const char* p, const char* end, unsigned char** out
         d[w] |= bits(is_digit) << at;
         b[w] |= bits(_mm_cmpeq_epi8(v, blank)) << at;
     }
-    return x86::decimal_words<x86::slot_values>(p, end, Bits{d[1]} << 64 | d[0],
+    return x86::decimal_words<slot_values_sse2>(p, end, Bits{d[1]} << 64 | d[0],
                                                 Bits{b[1]} << 64 | b[0], Bits{z[1]} << 64 | z[0],
                                                 copy.at(), out);
 }

@@ -34,6 +34,8 @@ inline Bits below(int n) {
 
 // Up to 60 words of a line, each as the eight bytes of the line's digit copy (see Digits) that
 // end at its last digit: the word's digits in the highest bytes, what precedes the word below.
+// The word's digits with leading zeros are the values of the bytes above the highest byte that
+// is no digit (all eight when every byte is one), and 0 below.
 struct Slots {
     alignas(32) std::uint64_t digits[64];
     int count = 0;
@@ -45,32 +47,6 @@ struct Digits {
     alignas(32) unsigned char bytes[8 + 128];
     unsigned char* at() { return bytes + 8; }
 };
-
-// A slot's digits with the leading zeros: the bytes above the highest byte that is no digit
-// (all eight when every byte is one), each as its value; 0 below.
-inline std::uint64_t slot_digits(std::uint64_t slot) {
-    std::uint64_t other = ~slot & 0x8080808080808080;
-    other |= other >> 8;
-    other |= other >> 16;
-    other |= other >> 32; // 0x80 in every byte at or below a byte that is no digit
-    return slot & 0x0F0F0F0F0F0F0F0F & ~((other >> 7) * 0xFF);
-}
-
-// The words of slots, each in one go: pairs, fours and the eight digits combined by
-// multiplication. Writes two bytes per word, low byte first.
-inline unsigned char* slot_values(const Slots& slots, unsigned char* out) {
-    for (int i = 0; i < slots.count; i++) {
-        std::uint64_t v = slot_digits(slots.digits[i]);
-        v = (v * 10) + (v >> 8);
-        v = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
-             (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
-            32;
-        out[0] = static_cast<unsigned char>(v & 0xFF);
-        out[1] = static_cast<unsigned char>(v >> 8 & 0xFF);
-        out += 2;
-    }
-    return out;
-}
 
 // decimal_run for the text [p, end), given for the 128 bytes at p the masks of the decimal digits,
 // of the blanks and of the zeros, and the digit copy. The words are found from the masks, so that
