@@ -89,13 +89,14 @@ struct Asm {
         // Most lines begin with a byte that is neither blank nor slash.
         const auto first = static_cast<unsigned char>(str[0]);
         if (first > ' ' && first != '/') return 1;
-        if (len == 0) return 0;
-        if (str[0] == '/' && str[1] == '/') return 0;
-        // Data rows begin with eight blanks and then their type: a word at a time.
+        // Data rows begin with eight blanks and then their type: a word at a time. (A text of
+        // eight bytes or less has its terminator at or before str[8].)
         constexpr std::uint64_t kBlanks = 0x2020202020202020;
         std::uint64_t w;
         std::memcpy(&w, str, 8); // the line has kLinePad readable bytes behind it
-        if (w == kBlanks && len > 8 && static_cast<unsigned char>(str[8]) > ' ') return 1;
+        if (w == kBlanks && static_cast<unsigned char>(str[8]) > ' ') return 1;
+        if (len == 0) return 0;
+        if (str[0] == '/' && str[1] == '/') return 0;
         int i = 0;
         for (; i + 8 <= len && (std::memcpy(&w, str + i, 8), w == kBlanks);) i += 8;
         for (; i < len; i++) {

@@ -107,7 +107,8 @@ constexpr Table kReference{classify_bytes, sjis_run_scalar, decimal_run_none};
 #if MORVEL_KERNELS_X86
 bool cpu_has_avx2() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+           __builtin_cpu_supports("bmi2") != 0;
 }
 #endif
 

@@ -1,11 +1,13 @@
-// The AVX2 kernels: 32 bytes, or 16 double-byte characters, per step. Compiled for AVX2 function
-// by function, so that nothing else in the program needs the instructions.
+// The AVX2 kernels: 32 bytes, or 16 double-byte characters, per step. Compiled for AVX2 (and the
+// bit instructions BMI1 and BMI2, which every processor with AVX2 has, for the shifts and bit
+// scans of the number words) function by function, so that nothing else in the program needs
+// the instructions.
 #include "src/kernels_x86.h"
 
 #if MORVEL_KERNELS_X86
 #include <immintrin.h>
 
-#define MORVEL_AVX2 __attribute__((target("avx2")))
+#define MORVEL_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 
 namespace morvel::kernels {
 
@@ -92,8 +94,10 @@ MORVEL_AVX2 int sjis_run_avx2(const unsigned char* p, int n, unsigned char* out)
     }
 }
 
-// The words of four slots per step: digit pairs, fours, then the eight.
+// The words of four slots per step: the digits with their leading zeros (see Slots), then
+// digit pairs, fours and the eight.
 MORVEL_AVX2 unsigned char* slot_values_avx2(const x86::Slots& slots, unsigned char* out) {
+    const __m256i k80 = _mm256_set1_epi8(static_cast<char>(0x80)), k0F = _mm256_set1_epi8(0x0F);
     const __m256i tens = _mm256_set1_epi16(0x010A);              // bytes 10, 1
     const __m256i hundreds = _mm256_set1_epi32(0x00010064);      // words 100, 1
     const __m256i ten_thousands = _mm256_set1_epi32(0x00012710); // words 10000, 1
@@ -102,7 +106,13 @@ MORVEL_AVX2 unsigned char* slot_values_avx2(const x86::Slots& slots, unsigned ch
         _mm256_setr_epi8(0, 1, 4, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, -1,
                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     for (int i = 0; i < slots.count; i += 4) {
-        const __m256i d = _mm256_load_si256(reinterpret_cast<const __m256i*>(slots.digits + i));
+        const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(slots.digits + i));
+        __m256i other = _mm256_andnot_si256(s, k80);
+        other = _mm256_or_si256(other, _mm256_srli_epi64(other, 8));
+        other = _mm256_or_si256(other, _mm256_srli_epi64(other, 16));
+        other = _mm256_or_si256(other, _mm256_srli_epi64(other, 32));
+        const __m256i d =
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(other, k80), _mm256_and_si256(s, k0F));
         const __m256i fours = _mm256_madd_epi16(_mm256_maddubs_epi16(d, tens), hundreds);
         const __m256i eights = _mm256_madd_epi16(_mm256_packus_epi32(fours, fours), ten_thousands);
         const __m256i words = _mm256_shuffle_epi8(eights, low_words);
@@ -113,22 +123,28 @@ MORVEL_AVX2 unsigned char* slot_values_avx2(const x86::Slots& slots, unsigned ch
     return out + 2 * slots.count;
 }
 
-// The masks of the 128 bytes at p for decimal_words.
+// The masks of the 128 bytes at p and their digit copy, for decimal_words.
 MORVEL_AVX2 const char* decimal_run_avx2(const char* p, const char* end, unsigned char** out) {
     const __m256i zero = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
-    const __m256i blank = _mm256_set1_epi8(' ');
+    const __m256i blank = _mm256_set1_epi8(' '), k80 = _mm256_set1_epi8(static_cast<char>(0x80));
     std::uint64_t d[2]{}, b[2]{}, z[2]{};
+    x86::Digits copy;
+    std::memset(copy.bytes, 0, 8);
     for (int j = 0; j < 4; j++) {
         const __m256i v = load(p + 32 * j);
         const int w = j / 2, at = 32 * (j % 2);
+        const __m256i value = _mm256_sub_epi8(v, zero);
+        const __m256i is_digit =
+            _mm256_cmpeq_epi8(_mm256_subs_epu8(value, nine), _mm256_setzero_si256());
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy.at() + 32 * j),
+                            _mm256_and_si256(_mm256_or_si256(value, k80), is_digit));
         z[w] |= bits(_mm256_cmpeq_epi8(v, zero)) << at;
-        d[w] |= bits(_mm256_cmpeq_epi8(_mm256_subs_epu8(_mm256_sub_epi8(v, zero), nine),
-                                       _mm256_setzero_si256()))
-                << at;
+        d[w] |= bits(is_digit) << at;
         b[w] |= bits(_mm256_cmpeq_epi8(v, blank)) << at;
     }
-    return x86::decimal_words<slot_values_avx2>(
-        p, end, Bits{d[1]} << 64 | d[0], Bits{b[1]} << 64 | b[0], Bits{z[1]} << 64 | z[0], out);
+    return x86::decimal_words<slot_values_avx2>(p, end, Bits{d[1]} << 64 | d[0],
+                                                Bits{b[1]} << 64 | b[0], Bits{z[1]} << 64 | z[0],
+                                                copy.at(), out);
 }
 
 } // namespace

@@ -91,22 +91,54 @@ int sjis_run_sse2(const unsigned char* p, int n, unsigned char* out) {
     }
 }
 
-// The masks of the 128 bytes at p for decimal_words.
+// The words of the slots: the digits with their leading zeros (see Slots), two slots per
+// step, then each word by multiplication (SSE2 has no multiply-add of bytes).
+unsigned char* slot_values_sse2(const x86::Slots& slots, unsigned char* out) {
+    const __m128i k80 = _mm_set1_epi8(static_cast<char>(0x80)), k0F = _mm_set1_epi8(0x0F);
+    alignas(16) std::uint64_t digits[64];
+    for (int i = 0; i < slots.count; i += 2) {
+        const __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(slots.digits + i));
+        __m128i other = _mm_andnot_si128(s, k80);
+        other = _mm_or_si128(other, _mm_srli_epi64(other, 8));
+        other = _mm_or_si128(other, _mm_srli_epi64(other, 16));
+        other = _mm_or_si128(other, _mm_srli_epi64(other, 32));
+        _mm_store_si128(reinterpret_cast<__m128i*>(digits + i),
+                        _mm_andnot_si128(_mm_cmpeq_epi8(other, k80), _mm_and_si128(s, k0F)));
+    }
+    for (int i = 0; i < slots.count; i++) {
+        std::uint64_t v = digits[i];
+        v = (v * 10) + (v >> 8);
+        v = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
+             (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
+            32;
+        out[0] = static_cast<unsigned char>(v & 0xFF);
+        out[1] = static_cast<unsigned char>(v >> 8 & 0xFF);
+        out += 2;
+    }
+    return out;
+}
+
+// The masks of the 128 bytes at p and their digit copy, for decimal_words.
 const char* decimal_run_sse2(const char* p, const char* end, unsigned char** out) {
     const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
-    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i blank = _mm_set1_epi8(' '), k80 = _mm_set1_epi8(static_cast<char>(0x80));
     std::uint64_t d[2]{}, b[2]{}, z[2]{};
+    x86::Digits copy;
+    std::memset(copy.bytes, 0, 8);
     for (int j = 0; j < 8; j++) {
         const __m128i v = load(p + 16 * j);
         const int w = j / 4, at = 16 * (j % 4);
+        const __m128i value = _mm_sub_epi8(v, zero);
+        const __m128i is_digit = _mm_cmpeq_epi8(_mm_subs_epu8(value, nine), _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(copy.at() + 16 * j),
+                         _mm_and_si128(_mm_or_si128(value, k80), is_digit));
         z[w] |= bits(_mm_cmpeq_epi8(v, zero)) << at;
-        d[w] |=
-            bits(_mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, zero), nine), _mm_setzero_si128()))
-            << at;
+        d[w] |= bits(is_digit) << at;
         b[w] |= bits(_mm_cmpeq_epi8(v, blank)) << at;
     }
-    return x86::decimal_words<x86::slot_values>(
-        p, end, Bits{d[1]} << 64 | d[0], Bits{b[1]} << 64 | b[0], Bits{z[1]} << 64 | z[0], out);
+    return x86::decimal_words<slot_values_sse2>(p, end, Bits{d[1]} << 64 | d[0],
+                                                Bits{b[1]} << 64 | b[0], Bits{z[1]} << 64 | z[0],
+                                                copy.at(), out);
 }
 
 } // namespace

@@ -32,37 +32,30 @@ inline Bits below(int n) {
     return n >= 128 ? ~Bits{0} : (Bits{1} << n) - 1;
 }
 
-// Up to 60 words of a line, each as its digit values with leading zeros: eight bytes, the first
-// digit in the lowest byte.
+// Up to 60 words of a line, each as the eight bytes of the line's digit copy (see Digits) that
+// end at its last digit: the word's digits in the highest bytes, what precedes the word below.
+// The word's digits with leading zeros are the values of the bytes above the highest byte that
+// is no digit (all eight when every byte is one), and 0 below.
 struct Slots {
     alignas(32) std::uint64_t digits[64];
     int count = 0;
 };
 
-// The words of slots, each in one go: pairs, fours and the eight digits combined by
-// multiplication. Writes two bytes per word, low byte first.
-inline unsigned char* slot_values(const Slots& slots, unsigned char* out) {
-    for (int i = 0; i < slots.count; i++) {
-        std::uint64_t v = slots.digits[i];
-        v = (v * 10) + (v >> 8);
-        v = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
-             (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
-            32;
-        out[0] = static_cast<unsigned char>(v & 0xFF);
-        out[1] = static_cast<unsigned char>(v >> 8 & 0xFF);
-        out += 2;
-    }
-    return out;
-}
+// The 128 bytes at p, each a digit's value with 0x80 added, or 0 for every other byte; eight
+// zero bytes before them, so that the eight bytes that end at any byte can be read.
+struct Digits {
+    alignas(32) unsigned char bytes[8 + 128];
+    unsigned char* at() { return bytes + 8; }
+};
 
 // decimal_run for the text [p, end), given for the 128 bytes at p the masks of the decimal digits,
-// of the blanks and of the zeros. The words are found from the masks, so that no word waits for the
-// one before it; each is read from one eight-byte load and put into its slot, and values() turns
-// the slots into words (which may write up to 8 bytes more).
+// of the blanks and of the zeros, and the digit copy. The words are found from the masks, so that
+// no word waits for the one before it: each is the eight bytes of the digit copy that end at its
+// last digit, and values() turns the slots into words (which may write up to 8 bytes more).
 template <unsigned char* (*values)(const Slots&, unsigned char*)>
-[[gnu::always_inline]] inline const char* decimal_words(const char* p, const char* end, Bits digit,
-                                                        Bits blank, Bits zero,
-                                                        unsigned char** out) {
+[[gnu::always_inline]] inline const char*
+decimal_words(const char* p, const char* end, Bits digit, Bits blank, Bits zero,
+              const unsigned char* copy, unsigned char** out) {
     // The line feed, which can only end the line, separates like the end: a token of it alone
     // writes nothing.
     const bool lf = end > p && end[-1] == '\n';
@@ -70,46 +63,34 @@ template <unsigned char* (*values)(const Slots&, unsigned char*)>
     const Bits text = below(n);
     digit &= text;
     blank &= text;
-    // Up to the token that holds the first byte that is neither digit nor blank.
-    const Bits other = text & ~(digit | blank);
-    int cut = n;
-    if (other != 0) {
+    // The words end before limit: the token that holds the first byte that is neither digit
+    // nor blank, an octal word (a leading 0) and a word of nine digits or more, and what
+    // follows each, take the general reading.
+    const Bits starts = digit & ~(digit << 1);
+    int limit = n;
+    const char* stop = end;
+    if (const Bits other = text & ~(digit | blank); other != 0) {
         const Bits before = blank & below(lowest(other));
-        cut = before != 0 ? highest(before) + 1 : 0;
+        limit = before != 0 ? highest(before) + 1 : 0;
+        stop = p + limit;
     }
-    Bits starts = digit & ~(digit << 1) & below(cut);
-    const char* stop = cut == n ? end : p + cut;
-    // An octal word (a leading 0) and what follows take the general reading.
-    if (const Bits octal = starts & zero; octal != 0) {
-        const int at = lowest(octal);
-        starts &= below(at);
-        stop = p + at;
+    if (const Bits octal = starts & zero & below(limit); octal != 0) {
+        limit = lowest(octal);
+        stop = p + limit;
     }
+    // Bit i of nine: the bytes i to i + 8 are digits; the lowest is the first long word's start.
+    const Bits two = digit & digit >> 1, four = two & two >> 2, eight = four & four >> 4;
+    if (const Bits nine = eight & digit >> 8 & below(limit); nine != 0) {
+        limit = lowest(nine);
+        stop = p + limit;
+    }
+    const Bits ends = digit & ~(digit >> 1) & below(limit);
     Slots slots;
     std::uint64_t* slot = slots.digits;
     for (int half = 0; half < 2; half++) {
-        for (auto m = static_cast<std::uint64_t>(starts >> (64 * half)); m != 0; m &= m - 1) {
-            const int s = 64 * half + __builtin_ctzll(m);
-            std::uint64_t w;
-            std::memcpy(&w, p + s, 8);
-            // Each byte's value as a digit; a byte is a digit when that value is below 10,
-            // which adding 0x76 to its low seven bits (no carry out of the byte) tells by the
-            // high bit.
-            const std::uint64_t t = w ^ 0x3030303030303030;
-            const std::uint64_t non_digit =
-                (((t & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | t) & 0x8080808080808080;
-            // The k digits moved to the top: a shift by 64 - 8k, where the high bit of the
-            // first non-digit byte is bit 8k + 7.
-            int shift = 0;
-            if (non_digit != 0) {
-                shift = 71 - __builtin_ctzll(non_digit);
-            } else if ((digit >> (s + 8) & 1) != 0) {
-                stop = p + s; // a long word, and what follows, take the general reading
-                half = 2;
-                break;
-            }
-            *slot++ = t << shift;
-        }
+        const unsigned char* const q = copy + 64 * half - 7;
+        for (auto m = static_cast<std::uint64_t>(ends >> (64 * half)); m != 0; m &= m - 1)
+            std::memcpy(slot++, q + __builtin_ctzll(m), 8);
     }
     slots.count = static_cast<int>(slot - slots.digits);
     for (int i = 0; i < 4; i++) slot[i] = 0;

@@ -40,10 +40,12 @@ void Asm::select_val() {
         vtype[kTypeColumn.width] = '\0';
         std::memcpy(vname, buf.b + kNameColumn.offset, kNameColumn.width);
         vname[kNameColumn.width] = '\0';
+        // A shorter value column brings its terminator along: the byte at buf_len, which ends
+        // the text, is a NUL. (A second store of it would delay the value's reading, which
+        // loads eight bytes across it.)
         static_assert(kValueColumn.offset + kValueColumn.width <= kLineMax + 1 + kLinePad);
         std::memcpy(vvalue, buf.b + kValueColumn.offset, kValueColumn.width);
-        const int n = buf_len - kValueColumn.offset;
-        vvalue[n < kValueColumn.width ? n : kValueColumn.width] = '\0';
+        if (buf_len - kValueColumn.offset >= kValueColumn.width) vvalue[kValueColumn.width] = '\0';
         return;
     }
     copy_column(vid, buf.b, buf_len, kIdColumn);

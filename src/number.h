@@ -102,6 +102,13 @@ inline std::uint32_t digits_value(std::uint64_t t, int k) {
     return static_cast<std::uint32_t>(v);
 }
 
+// The same for k of 1 to 4, in 32 bits: pairs, then the two pairs in one multiplication.
+inline std::uint32_t short_digits_value(std::uint64_t t, int k) {
+    std::uint32_t v = static_cast<std::uint32_t>(t) << (8 * (4 - k));
+    v = (v * 10) + (v >> 8);
+    return ((v & 0x00FF00FF) * 0x00640001) >> 16;
+}
+
 inline QBYTE read_number(const char* text) {
     const char* end;
     return read_number(text, &end);

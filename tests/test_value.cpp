@@ -1,9 +1,17 @@
 // Value types and widths, the number syntax, drawing modes and bracket lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
 
+#include "src/asm.h"
 #include "src/number.h"
+#include "src/reader.h"
+#include "src/stream.h"
 #include "tests/support/harness.h"
 #include "tests/support/run_cases.h"
 
@@ -12,6 +20,47 @@ namespace {
 // The bytes a single data row writes inside a segment, and its console text.
 Assembled one_row(const std::string& type, const std::string& name, const std::string& value) {
     return assemble_text("BEGIN SEGMENT\n" + row(type, name, value));
+}
+
+// An assembler whose columns the test fills in itself, for calling the value readers directly.
+struct ColumnRig {
+    morvel::MemoryInput in{""};
+    morvel::Reader reader{in};
+    morvel::StringOutput out, con_out;
+    morvel::Writer out_w{out}, con_w{con_out};
+    morvel::Asm a{reader, out_w, con_w};
+
+    // The value column as select_val leaves it (at most its width, terminated), with digits
+    // behind the terminator, which no reading may take.
+    void set_value(const std::string& v) {
+        std::memset(a.vvalue, '9', sizeof a.vvalue);
+        const std::size_t n = std::min(v.size(), sizeof a.vvalue - 9);
+        std::memcpy(a.vvalue, v.data(), n);
+        a.vvalue[n] = '\0';
+    }
+};
+
+// A bracket list read one byte at a time: runs of digits, which "{" does not interrupt, each
+// read by the number syntax; "}" or the end of the column ends the list; ten numbers are kept.
+// The last run is left in *last.
+std::vector<std::int32_t> list_by_bytes(const char* v, std::string* last) {
+    std::vector<std::int32_t> ans(morvel::kBracketMax, 0);
+    std::size_t count = 0;
+    for (const char* p = v;;) {
+        while (*p != '\0' && !morvel::is_digit(*p)) {
+            if (*p == '}') return ans;
+            p++;
+        }
+        if (*p == '\0') return ans;
+        std::string run;
+        for (; morvel::is_digit(*p) || *p == '{'; p++)
+            if (*p != '{') run += *p;
+        if (count < ans.size()) ans[count] = morvel::read_number(run.c_str());
+        count++;
+        *last = run;
+        if (*p == '\0' || *p == '}') return ans;
+        p++;
+    }
 }
 
 } // namespace
@@ -187,4 +236,68 @@ TEST(LenRow, SwitchesTheCountOn) {
                                 row("BYTE", "", "1") + "END SEGMENT\n");
     EXPECT_EQ(to_hex(r.out), "E1 FF 05 00 01");
     EXPECT_EQ(r.console, "");
+}
+
+TEST(BracketList, EveryListReadsAsByteAtATime) {
+    // The common lists ("{" and short runs between commas) take a quicker reading than the
+    // others; both must give the numbers and the last run of the byte-at-a-time reading.
+    std::vector<std::string> lists = {
+        "{1060,1714}",
+        "{1,2,640,480}",
+        "{0,1}",
+        "{1,0}",
+        "{1234567,7654321}",
+        "{12345678,1}",
+        "{1,2,3,4,5,6,7,8,9,10}",
+        "{1,2,3,4,5,6,7,8,9,10,11}",
+        "{1,2}junk",
+        "{1,2",
+        "{1,,2}",
+        "{1;2}",
+        "{1,{2}",
+        "{1{2,3}",
+        "{ 1,2}",
+        "{1 ,2}",
+        "{-1,2}",
+        "{1,2} {3}",
+        "{99999999999,1}",
+        "{4294967296,5}",
+        "{017,018}",
+        "{}",
+        "{",
+        "{,}",
+        "1,2",
+        "{1,2,}",
+    };
+    std::mt19937 rng(7);
+    const char alphabet[] = "{},0123456789 -x";
+    for (int k = 0; k < 4000; k++) {
+        std::string v;
+        if (k % 2 == 0) {
+            // A well-formed list of one to eleven numbers of one to nine digits.
+            v = "{";
+            const int n = 1 + static_cast<int>(rng() % 11);
+            for (int i = 0; i < n; i++) {
+                if (i > 0) v += ",";
+                const int digits = 1 + static_cast<int>(rng() % 9);
+                for (int d = 0; d < digits; d++) v += static_cast<char>('0' + rng() % 10);
+            }
+            if (rng() % 4 != 0) v += "}";
+        } else {
+            const std::size_t n = rng() % 48;
+            for (std::size_t i = 0; i < n; i++) v += alphabet[rng() % (sizeof alphabet - 1)];
+        }
+        lists.push_back(v);
+    }
+    auto rig = std::make_unique<ColumnRig>();
+    for (const std::string& v : lists) {
+        rig->set_value(v);
+        std::strcpy(rig->a.num, "unchanged");
+        std::string last = "unchanged";
+        const std::vector<std::int32_t> expected = list_by_bytes(rig->a.vvalue, &last);
+        rig->a.get_bracket_value();
+        EXPECT_EQ(std::vector<std::int32_t>(rig->a.ans, rig->a.ans + morvel::kBracketMax), expected)
+            << v;
+        EXPECT_EQ(std::string(rig->a.num), last) << v;
+    }
 }
