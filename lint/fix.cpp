@@ -112,9 +112,16 @@ FixResult fix_source(std::string_view original, bool utf8_console) {
     EncodingGuess guess;
     guess.feed(reinterpret_cast<const unsigned char*>(original.data()), original.size());
     const bool bom = guess.bom();
+    // The marks at the start: marks repeated there (a file that went through two tools that
+    // each added one) go with the first, so that a second --fix finds nothing left to do.
+    static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    std::size_t marks = 0;
+    if (bom) {
+        while (original.substr(marks, kMark.size()) == kMark) marks += kMark.size();
+    }
     if (guess.verdict() == EncodingGuess::Verdict::utf8) {
         std::string converted;
-        if (!to_sjis(original, bom ? 3 : 0, converted, result.refused)) {
+        if (!to_sjis(original, marks, converted, result.refused)) {
             result.text = std::string(original);
             return result; // left as it was
         }
@@ -123,7 +130,7 @@ FixResult fix_source(std::string_view original, bool utf8_console) {
             {0, 0, {}, Rule::encoding, {1, 1}, "converted from UTF-8 to Shift_JIS"});
     }
     if (bom) {
-        text.erase(0, 3);
+        text.erase(0, marks);
         result.applied.insert(result.applied.begin(),
                               {0, 0, {}, Rule::encoding, {1, 1}, "UTF-8 byte-order mark removed"});
     }

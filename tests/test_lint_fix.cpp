@@ -49,6 +49,23 @@ INSTANTIATE_TEST_SUITE_P(Lint, FixFixture,
                              return std::string(p.param.name);
                          });
 
+// A mark repeated at the start goes at once: a second run finds nothing to do (found by
+// fuzz_lint, kept in fuzz/regressions/fuzz_lint/).
+TEST(LintFix, RepeatedByteOrderMarksGoAtOnce) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string body = "BEGIN TAD\nEND TAD\n";
+    for (int marks = 1; marks <= 3; marks++) {
+        std::string source;
+        for (int i = 0; i < marks; i++) source += mark;
+        source += body;
+        const morvel::lint::FixResult fixed = morvel::lint::fix_source(source, false);
+        EXPECT_EQ(fixed.text, body) << marks;
+        const morvel::lint::FixResult again = morvel::lint::fix_source(fixed.text, false);
+        EXPECT_EQ(again.text, fixed.text) << marks;
+        EXPECT_TRUE(again.applied.empty()) << marks;
+    }
+}
+
 TEST(LintFix, WhatIsLeftIsStillReported) {
     // The ambiguous row stays and is reported; so does the row that needs a longer move.
     const std::vector<Found> ambiguous =
