@@ -32,6 +32,21 @@ int start_helper_thread(pthread_t* thread, void* (*fn)(void*), void* arg) {
     return err;
 }
 
+bool HelperThread::start(void* (*fn)(void*), void* arg) {
+    if (const int err = start_helper_thread(&thread_, fn, arg); err != 0) {
+        errno = err;
+        return false;
+    }
+    running_ = true;
+    return true;
+}
+
+void HelperThread::join() {
+    if (!running_) return;
+    pthread_join(thread_, nullptr);
+    running_ = false;
+}
+
 void BlockCount::relax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();

@@ -17,6 +17,20 @@ namespace morvel::sys {
 // one processor only: a helper could only take turns with it).
 int start_helper_thread(pthread_t* thread, void* (*fn)(void*), void* arg);
 
+// One such thread, started once and joined once.
+class HelperThread {
+  public:
+    // Starts fn(arg); false (errno set) when the thread cannot start.
+    bool start(void* (*fn)(void*), void* arg);
+    // Waits until the thread has ended; nothing when none is running.
+    void join();
+    bool running() const { return running_; }
+
+  private:
+    pthread_t thread_{};
+    bool running_ = false;
+};
+
 // A count of blocks that one thread raises and the other waits for. A waiter looks again and
 // again for a short while (the other thread's next block is usually that near) and then sleeps
 // until the count is raised or it is woken.

@@ -29,21 +29,15 @@ ReadAheadInput::~ReadAheadInput() {
 }
 
 bool ReadAheadInput::start() {
-    if (threaded_) return true;
-    if (const int err = start_helper_thread(&thread_, thread_main, this); err != 0) {
-        errno = err;
-        return false;
-    }
-    threaded_ = running_ = true;
-    return true;
+    if (!threaded_) threaded_ = thread_.start(thread_main, this);
+    return threaded_;
 }
 
 void ReadAheadInput::stop() {
-    if (!running_) return;
+    if (!thread_.running()) return;
     stopping_.store(true, std::memory_order_seq_cst);
     done_.wake();
-    pthread_join(thread_, nullptr);
-    running_ = false;
+    thread_.join();
 }
 
 void* ReadAheadInput::thread_main(void* self) {

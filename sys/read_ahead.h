@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
-#include <pthread.h>
 
 #include "src/stream.h"
 #include "sys/helper_thread.h"
@@ -52,9 +51,8 @@ class ReadAheadInput final : public Input {
     int fd_;
     std::unique_ptr<unsigned char[]> memory_;
     Block blocks_[kBlocks];
-    pthread_t thread_{};
-    bool threaded_ = false; // start() has started the thread
-    bool running_ = false;  // and it has not been joined
+    HelperThread thread_;
+    bool threaded_ = false; // start() has started the thread (which may have been joined since)
 
     BlockCount read_;                   // blocks the thread has read
     BlockCount done_;                   // blocks the caller is done with

@@ -63,20 +63,15 @@ WriteBehindOutput::~WriteBehindOutput() {
 }
 
 bool WriteBehindOutput::start() {
-    if (threaded_) return true;
-    if (const int err = start_helper_thread(&thread_, thread_main, this); err != 0) {
-        errno = err;
-        return false;
-    }
-    threaded_ = true;
-    return true;
+    if (!threaded_) threaded_ = thread_.start(thread_main, this);
+    return threaded_;
 }
 
 void WriteBehindOutput::stop() {
     if (!threaded_) return;
     ending_.store(true, std::memory_order_seq_cst);
     handed_.wake();
-    pthread_join(thread_, nullptr);
+    thread_.join();
     threaded_ = false;
 }
 

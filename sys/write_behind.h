@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <pthread.h>
 
 #include "src/stream.h"
 #include "src/writer.h"
@@ -83,8 +82,8 @@ class WriteBehindOutput final : public Output {
     int fd_;
     std::unique_ptr<unsigned char[]> memory_;
     Block blocks_[kBlocks];
-    pthread_t thread_{};
-    bool threaded_ = false;
+    HelperThread thread_;
+    bool threaded_ = false; // the thread runs: writes go to the ring
     const Writer* console_ = nullptr;
     const Input* source_ = nullptr;
 
