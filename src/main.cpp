@@ -130,9 +130,11 @@ int check_console(int status) {
 constexpr off_t kOverlapFrom = 512 * 1024;
 
 // The assembly of the open source into the open output. A large regular source is read ahead,
-// and its output, when a regular file, written behind, each by a helper thread, so that the
-// system's reading and writing overlap the conversion. Other files (a FIFO, a terminal, a
-// device) are read and written in place: a thread waiting on them could not be stopped. Either
+// and its output, when it goes to a temporary file, written behind, each by a helper thread, so
+// that the system's reading and writing overlap the conversion. Other files (a FIFO, a terminal,
+// a device) are read and written in place: a thread waiting on them could not be stopped. An
+// output written in place is not written behind either: a stopping signal empties it when it
+// cannot be removed, and a helper, which takes no signal, could write into it after that. Either
 // way the run ends, and reports, as in place: the console holds what it would hold (see
 // sys::ConsoleGate), and a failed write that the source's failure did not come before is the
 // failure reported.
@@ -143,11 +145,10 @@ RunResult assemble_files(const struct stat& src_st) {
     Output* out = &fd_out;
     std::unique_ptr<sys::ReadAheadInput> ahead;
     std::unique_ptr<sys::WriteBehindOutput> behind;
-    struct stat dst_st;
     if (S_ISREG(src_st.st_mode) && src_st.st_size >= kOverlapFrom) {
         ahead = std::make_unique<sys::ReadAheadInput>(src.fd);
         if (ahead->start()) in = ahead.get();
-        if (fstat(output.fd(), &dst_st) == 0 && S_ISREG(dst_st.st_mode)) {
+        if (!output.direct()) {
             behind = std::make_unique<sys::WriteBehindOutput>(output.fd());
             if (behind->start()) {
                 behind->watch(&con, in);

@@ -11,6 +11,7 @@
 #include "tests/lint_harness.h"
 #include "tests/support/cli.h"
 #include "tests/support/commands.h"
+#include "tests/support/process.h"
 #include "tests/support/tmpfs.h"
 
 namespace {
@@ -119,6 +120,7 @@ TEST(LintCli, StandardInput) {
 // file, written behind: the bytes, their order among the messages on standard error and a disk
 // that fills up come out as through a pipe, which is written in place.
 TEST(LintCli, LargeSourceWrittenBehindAsInPlace) {
+    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
     TempDir dir;
     std::string big;
     while (big.size() < 700 * 1024) big += fixture("keyword.src");

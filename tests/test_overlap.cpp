@@ -12,6 +12,7 @@
 #include "sys/write_behind.h"
 #include "tests/support/cli.h"
 #include "tests/support/faults.h"
+#include "tests/support/process.h"
 
 using morvel::sys::ReadAheadInput;
 using morvel::sys::WriteBehindOutput;
@@ -60,6 +61,7 @@ Drained drain(morvel::Input& in, std::size_t chunk) {
 } // namespace
 
 TEST(ReadAhead, GivesTheFileInOrderWhateverTheSizes) {
+    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
     const std::size_t sizes[] = {0,
                                  1,
                                  kReadBlock - 1,
@@ -90,6 +92,7 @@ TEST(ReadAhead, GivesTheFileInOrderWhateverTheSizes) {
 
 // A read that fails comes after every byte read before it, and stays the answer.
 TEST(ReadAhead, FailureComesAfterTheBytesBeforeIt) {
+    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
     const std::size_t budgets[] = {0, 100, kReadBlock, 5 * kReadBlock + 3};
     for (std::size_t budget : budgets) {
         TempDir dir;
@@ -115,6 +118,7 @@ TEST(ReadAhead, FailureComesAfterTheBytesBeforeIt) {
 // Stopped midway, the input gives what it had and then its end; without start() it reads in
 // place.
 TEST(ReadAhead, StopAndUnstarted) {
+    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
     TempDir dir;
     const std::string bytes = pattern(20 * kReadBlock);
     dir.write("in", bytes);
@@ -141,6 +145,7 @@ TEST(ReadAhead, StopAndUnstarted) {
 }
 
 TEST(WriteBehind, WritesTheBytesInOrderWhateverTheSizes) {
+    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
     const std::size_t sizes[] = {
         1, 4096, kWriteBlock - 1, kWriteBlock, kWriteBlock + 1, 3 * kWriteBlock};
     for (std::size_t size : sizes) {
@@ -169,6 +174,7 @@ TEST(WriteBehind, WritesTheBytesInOrderWhateverTheSizes) {
 // the caller learns of it at a later write or at the latest at sync(), through the writer the
 // commands use.
 TEST(WriteBehind, FailureAtTheSameByteAsInPlace) {
+    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
     const long budgets[] = {0, 1000, static_cast<long>(kWriteBlock),
                             static_cast<long>(6 * kWriteBlock + 17)};
     const std::string bytes = pattern(10 * kWriteBlock + 99);

@@ -5,10 +5,13 @@
 // keeps the previous output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sys/stat.h>
@@ -77,6 +80,14 @@ class FifoFeed {
     void (*old_)(int) = nullptr;
 };
 
+// Whether a child has ended (a zombie, not reaped yet).
+bool has_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = all.rfind(')');
+    return close == std::string::npos || close + 2 >= all.size() || all[close + 2] == 'Z';
+}
+
 struct Runs {
     CliResult regular; // the source as a file: read ahead, written behind
     CliResult fifo;    // the same bytes through a FIFO: in place
@@ -103,6 +114,7 @@ std::string as_regular(std::string console) {
 } // namespace
 
 TEST(Overlap, SameOutputConsoleAndStatusAsInPlace) {
+    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
     TempDir dir;
     const std::string source = noisy_numbers(120000); // about 4.5 MB, 1.7 MB of output
     ASSERT_GT(source.size(), 2u * 1024 * 1024);
@@ -120,6 +132,7 @@ TEST(Overlap, SameOutputConsoleAndStatusAsInPlace) {
 // The output's disk fills up, or the file-size limit is reached, midway: both runs stop at the
 // same line, print the same console text up to it and the same reason, leave no file behind.
 TEST(Overlap, WriteFailureStopsWhereInPlaceStops) {
+    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
     const std::string source = noisy_numbers(120000);
     struct Case {
         const char* what;
@@ -180,5 +193,40 @@ TEST(Overlap, StoppingSignalKeepsThePreviousOutput) {
         EXPECT_EQ(e.number, sig);
         EXPECT_EQ(dir.read("out.tad"), "previous output");
         EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"out.tad", "s.src"}));
+    }
+}
+
+// An output written in place (its folder takes no temporary file) is not written behind: a
+// stopping signal empties such a file when it cannot remove it, and a writing thread, which
+// takes no signal, could write into it after that. The source is still read ahead, so the run
+// has two threads, not three.
+TEST(Overlap, OutputWrittenInPlaceIsNotWrittenBehind) {
+    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
+    TempDir dir;
+    Tmpfs disk(dir.file("disk"), "size=64m,nr_inodes=2"); // the root folder and one file
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    dir.write("s.src", noisy_numbers(2000000));
+    const struct {
+        const char* output;
+        std::size_t threads;
+    } cases[] = {{"out", 3}, {"disk/out", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        dir.write(std::string(c.output) + ".tad", "previous");
+        Watchdog watchdog(60);
+        Launch l;
+        l.dir = dir.path();
+        l.program = kMorvel;
+        l.args = {"s", c.output};
+        Process p(l);
+        const std::string tasks = "/proc/" + std::to_string(p.pid()) + "/task";
+        std::size_t seen = 0;
+        // The most threads seen until it has ended (and waits to be reaped: state Z).
+        while (seen < 3 && !has_ended(p.pid())) {
+            seen = std::max(seen, entries(tasks).size());
+            usleep(100);
+        }
+        EXPECT_EQ(p.wait().number, 2);
+        EXPECT_EQ(seen, c.threads);
     }
 }

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "sys/helper_thread.h"
+
 namespace {
 
 // In the child: descriptors 0, 1 and 2 as the launch says. The given ones are first moved above
@@ -106,4 +108,11 @@ Watchdog::Watchdog(unsigned seconds) {
 
 Watchdog::~Watchdog() {
     alarm(0);
+}
+
+bool helper_threads_run_here() {
+    morvel::sys::HelperThread probe;
+    if (!probe.start([](void*) -> void* { return nullptr; }, nullptr)) return false;
+    probe.join();
+    return true;
 }

@@ -58,3 +58,8 @@ class Watchdog {
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 };
+
+// Whether this process may start a helper thread (sys/helper_thread.h): not where it may run on
+// one processor only, where the commands read and write in place and the tests of the threaded
+// paths have nothing to compare.
+bool helper_threads_run_here();
