@@ -3,6 +3,7 @@
 // --listing and the rule selection, a large source read ahead and written behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <iostream>
 #include <sys/stat.h>
@@ -272,5 +273,29 @@ TEST(LintCli, HelpAgreesWithTheManualPage) {
         std::string roff;
         for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
         EXPECT_NE(page.find(".B " + roff + "\n"), std::string::npos) << name;
+    }
+}
+
+// The report appended to the file being linted would be read back, and again: refused, as cat
+// refuses it, with the file left as it was (a large one too, which is read ahead).
+TEST(LintCli, InputFileIsOutputFile) {
+    TempDir dir;
+    std::string big;
+    while (big.size() < 700 * 1024) big += fixture("keyword.src");
+    const struct {
+        const char* command;
+        const char* name;
+    } cases[] = {{"'%s' a.src >> a.src", "a.src"}, {"'%s' - < a.src >> a.src", "-"}};
+    for (const std::string& bytes : {fixture("keyword.src"), big}) {
+        for (const auto& c : cases) {
+            dir.write("a.src", bytes);
+            char command[512];
+            std::snprintf(command, sizeof command, c.command, kLint.c_str());
+            const CliResult r = run_in(dir, "/bin/sh", {"-c", command});
+            EXPECT_EQ(r.status, 1) << command;
+            EXPECT_EQ(r.err,
+                      std::string("morvel-lint: ") + c.name + ": input file is output file\n");
+            EXPECT_TRUE(read_file(dir.file("a.src")) == bytes) << command;
+        }
     }
 }

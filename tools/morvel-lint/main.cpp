@@ -286,14 +286,23 @@ int Run::lint_stream(const char* name) {
         cannot("read", name, errno);
         return kExitFailure;
     }
+    // A report appended to the file it reads would be read again, and again: refused, as cat
+    // refuses it.
+    struct stat in_st {};
+    struct stat out_st {};
+    if (fstat(fd, &in_st) == 0 && S_ISREG(in_st.st_mode) && fstat(1, &out_st) == 0 &&
+        in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino) {
+        std::fprintf(stderr, "morvel-lint: %s: input file is output file\n", name);
+        if (fd != 0) close(fd);
+        return kExitFailure;
+    }
     FdInput fd_in(fd);
     Input* in = &fd_in;
     // A large regular file is read ahead by a helper thread, as morvel reads it, so that the
     // system's reading overlaps the linting, and a regular standard output is written behind it;
     // standard input and other files are read in place.
     std::unique_ptr<sys::ReadAheadInput> ahead;
-    struct stat st;
-    if (fd != 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kReadAheadFrom) {
+    if (fd != 0 && S_ISREG(in_st.st_mode) && in_st.st_size >= kReadAheadFrom) {
         ahead = std::make_unique<sys::ReadAheadInput>(fd);
         if (ahead->start()) in = ahead.get();
         stdout_.write_behind();
