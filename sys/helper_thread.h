@@ -69,7 +69,8 @@ class BlockCount {
         return ready();
     }
     static void relax();
-    // About 100 microseconds of looking, as the processors here run a pause.
+    // A short while of looking: from about ten to a few hundred microseconds, as long as the
+    // processor takes for a pause (about 100 on the processors here).
     static constexpr int kSpins = 4000;
 
     std::atomic<std::uint64_t> n_{0};
