@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int in = open(argv[1], O_RDONLY);
+    // Written in place on purpose: a lower bound of the work, for a scratch file of the benchmark,
+    // with nothing of the temporary file and rename that the commands pay for their outputs.
     const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0) {
         std::perror("iolimit");

@@ -33,6 +33,7 @@ int open_read(const TempDir& dir, const std::string& name) {
     return open(dir.file(name).c_str(), O_RDONLY | O_CLOEXEC);
 }
 
+// A scratch file of the test, written in place: the writer under test is what the commands use.
 int open_write(const TempDir& dir, const std::string& name) {
     return open(dir.file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
