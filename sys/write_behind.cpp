@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -91,6 +92,11 @@ void WriteBehindOutput::run() {
             written_.wake();
             return; // a failed output takes no more
         }
+        // The kernel is asked to start writing out what is new in the file now, beside the
+        // assembly: a file renamed over another would otherwise be written out during the
+        // rename, on the caller's time. (Only advice: a file that cannot take it says so, and a
+        // failed write shows in the writes themselves.)
+        sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
         written_.set(n + 1);
     }
 }

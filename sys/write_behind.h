@@ -14,10 +14,11 @@ namespace morvel::sys {
 
 // An Output on a regular file that a helper thread writes while the caller goes on: each
 // write(p, n) of up to kBlock bytes is copied into a ring of fixed blocks, and the thread makes
-// of it the same system calls (sys/file_ops.h), in the same order, that a write straight to the
-// file would make, so that a failure comes at the same byte. The caller learns of a failure at
-// a later write() or at sync(), which waits until everything accepted is written. A longer write
-// waits for the ring to empty and is made by the caller itself.
+// of it the same writes (sys/file_ops.h), in the same order, that a write straight to the file
+// would make, so that a failure comes at the same byte; after each it asks the kernel to start
+// writing the file out (sync_file_range), which costs the caller nothing. The caller learns of a
+// failure at a later write() or at sync(), which waits until everything accepted is written. A
+// longer write waits for the ring to empty and is made by the caller itself.
 //
 // So that a failure stops a run where writing in place would have stopped it, the output notes
 // at each checked() (the assembler's look at its writer before a source line) where the console
