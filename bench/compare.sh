@@ -54,6 +54,10 @@ run() {
 
 # The peak RSS of the latest run of NAME (time adds a line for a non-zero exit status).
 rss() { tail -n 1 "$tmp/$1.rss"; }
+# The kernel counts resident pages per processor and folds the counts in batches (128 KB each
+# here), so a peak reached with pages touched by morvel's helper threads can read a batch or two
+# low: morvel's figures are the highest of its runs.
+peak_of() { sort -n "$1" | tail -n 1; }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -81,6 +85,7 @@ compare() {
     peer_bytes=$(stat -c %s "$peer_in")
     expected=$(cat "$tmp/$kind.expected")
     : >"$tmp/m.times"
+    : >"$tmp/m.rss.all"
     : >"$tmp/l.times"
     : >"$tmp/p.times"
     : >"$tmp/fractions"
@@ -89,6 +94,7 @@ compare() {
     for ((i = 0; i < runs; i++)); do
         m=$(run morvel "$morvel" "$tmp/$kind.src" "$tmp/$kind.tad")
         check_size "$tmp/$kind.tad" "$expected" "morvel on $kind"
+        rss morvel >>"$tmp/m.rss.all"
         l=$(run iolimit "$iolimit" "$tmp/$kind.src" "$tmp/limit.out" "$expected")
         check_size "$tmp/limit.out" "$expected" "the I/O limit on $kind"
         p=$(run peer "$@")
@@ -107,7 +113,7 @@ compare() {
     printf '%-8s %-12s %8s %8s %7.2f %9s %7.1fx %7.1fx %9d %8d\n' "$kind" "$peer" \
         "$(mbps "$bytes" "$mt")" "$(mbps "$bytes" "$lt")" "$(median <"$tmp/fractions")" \
         "$(mbps "$peer_bytes" "$pt")" "$(median <"$tmp/ratios")" "$(median <"$tmp/tratios")" \
-        "$(rss morvel)" "$(rss peer)"
+        "$(peak_of "$tmp/m.rss.all")" "$(rss peer)"
 }
 
 expected_text=$(cat "$tmp/text.expected")
@@ -138,9 +144,18 @@ echo "118-byte unknown tokens: $(mbps "$tok_bytes" "$(median <"$tmp/token.times"
     "$(median <"$tmp/token.ratios" | awk '{ printf "%.2f", $1 }')x the time of a normal text of the same size"
 
 # Peak memory must not grow with the input.
+: >"$tmp/small.all"
+: >"$tmp/large.all"
 "$build/bench/gen_source" mixed 1 "$tmp" >/dev/null
-run small "$morvel" "$tmp/mixed.src" "$tmp/mixed.tad" >/dev/null
+for _ in 1 2 3 4 5; do
+    run small "$morvel" "$tmp/mixed.src" "$tmp/mixed.tad" >/dev/null
+    rss small >>"$tmp/small.all"
+done
 "$build/bench/gen_source" mixed "$mb" "$tmp" >/dev/null
-run large "$morvel" "$tmp/mixed.src" "$tmp/mixed.tad" >/dev/null
-echo "morvel peak RSS: $(rss small) KB for 1 MB, $(rss large) KB for $mb MB"
+for _ in 1 2 3 4 5; do
+    run large "$morvel" "$tmp/mixed.src" "$tmp/mixed.tad" >/dev/null
+    rss large >>"$tmp/large.all"
+done
+echo "morvel peak RSS (highest of 5 runs): $(peak_of "$tmp/small.all") KB for 1 MB," \
+    "$(peak_of "$tmp/large.all") KB for $mb MB"
 echo "load average when done: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -17,15 +17,21 @@ printf '%-8s %14s %14s %12s\n' size source_bytes output_bytes peak_rss_kb
 peaks=()
 for mb in 1 1024; do
     expected=$("$build/bench/gen_source" mixed "$mb" "$tmp")
-    # Address-space randomisation moves the peak by a few pages from run to run; without it
-    # the figure is repeatable.
-    setarch -R /usr/bin/time -f %M -o "$tmp/rss" "$build/src/morvel" "$tmp/mixed.src" "$tmp/out.tad" >/dev/null || true
-    got=$(stat -c %s "$tmp/out.tad")
-    if [ "$got" != "$expected" ]; then
-        echo "wrong output size for $mb MB: $got, expected $expected" >&2
-        exit 1
-    fi
-    peak=$(tail -n 1 "$tmp/rss")
+    # Address-space randomisation moves the peak by a few pages from run to run, so it is
+    # turned off. The kernel counts resident pages per processor and folds the counts in
+    # batches (128 KB each here), so a peak reached with pages touched by the helper threads on
+    # other processors can read up to a batch or two low: the highest of five runs is the figure.
+    peak=0
+    for _ in 1 2 3 4 5; do
+        setarch -R /usr/bin/time -f %M -o "$tmp/rss" "$build/src/morvel" "$tmp/mixed.src" "$tmp/out.tad" >/dev/null || true
+        got=$(stat -c %s "$tmp/out.tad")
+        if [ "$got" != "$expected" ]; then
+            echo "wrong output size for $mb MB: $got, expected $expected" >&2
+            exit 1
+        fi
+        this=$(tail -n 1 "$tmp/rss")
+        [ "$this" -gt "$peak" ] && peak=$this
+    done
     peaks+=("$peak")
     printf '%-8s %14s %14s %12s\n' "${mb}MB" "$(stat -c %s "$tmp/mixed.src")" "$got" "$peak"
     rm -f "$tmp/mixed.src" "$tmp/out.tad"

@@ -20,7 +20,6 @@ ssize_t read_once(int fd, unsigned char* p, std::size_t n) {
 } // namespace
 
 ReadAheadInput::ReadAheadInput(int fd) : fd_(fd), memory_(new unsigned char[kBlock * kBlocks]) {
-    std::memset(memory_.get(), 0, kBlock * kBlocks);
     for (std::size_t i = 0; i < kBlocks; i++) blocks_[i].bytes = memory_.get() + i * kBlock;
 }
 
@@ -46,10 +45,15 @@ void* ReadAheadInput::thread_main(void* self) {
 }
 
 void ReadAheadInput::run() {
-    for (std::uint64_t n = 0;; n++) {
+    // Each block is touched just before the first read into it, here rather than by the caller,
+    // which meanwhile goes on with the blocks before; the blocks a short file leaves unread are
+    // touched at the end, so that the memory taken does not depend on the file.
+    std::uint64_t n = 0;
+    for (;; n++) {
         done_.wait([&] { return stopping_.load() || n - done_.get() < kBlocks; });
         if (stopping_.load()) break;
         Block& b = blocks_[n % kBlocks];
+        if (n < kBlocks) std::memset(b.bytes, 0, kBlock);
         const ssize_t got = read_once(fd_, b.bytes, kBlock);
         b.got = static_cast<long>(got);
         b.err = got < 0 ? errno : 0;
@@ -58,6 +62,9 @@ void ReadAheadInput::run() {
     }
     ended_.store(true);
     read_.wake();
+    if (!stopping_.load()) {
+        for (n++; n < kBlocks; n++) std::memset(blocks_[n].bytes, 0, kBlock);
+    }
 }
 
 long ReadAheadInput::read_direct(unsigned char* p, std::size_t n) {

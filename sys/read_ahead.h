@@ -10,14 +10,15 @@
 
 namespace morvel::sys {
 
-// An Input on a regular file that a helper thread reads ahead into a ring of fixed blocks while
-// the caller works on the blocks before, so that a read costs the caller a copy from memory
-// instead of a system call. The bytes, their order, the end and a failure (after every byte read
-// before it) are those of the file's own reads (sys/file_ops.h). The blocks are allocated, and
-// touched, when it is made, so that the memory it takes does not depend on the file. The thread
-// stops at the end of the file, at a failure, or when stop() or the destructor asks; both wait
-// for the read in progress, which is why this is meant for regular files, whose reads never wait
-// for a writer. Without start(), or when the thread cannot start, reads go straight to the file.
+// An Input on a regular file that a helper thread reads ahead into a ring of fixed blocks while the
+// caller works on the blocks before, so that a read costs the caller a copy from memory instead of
+// a system call. The bytes, their order, the end and a failure (after every byte read before it)
+// are those of the file's own reads (sys/file_ops.h). The blocks are allocated when it is made and
+// all touched by the thread (each just before its first read), so that the memory it takes does not
+// depend on the file. The thread stops at the end of the file, at a failure, or when stop() or the
+// destructor asks; both wait for the read in progress, which is why this is meant for regular
+// files, whose reads never wait for a writer. Without start(), or when the thread cannot start,
+// reads go straight to the file.
 class ReadAheadInput final : public Input {
   public:
     static constexpr std::size_t kBlock = 256 * 1024;

@@ -55,7 +55,6 @@ WriteBehindOutput::WriteBehindOutput(int fd)
     : fd_(fd), memory_(new unsigned char[kBlock * kBlocks + 64]) {
     unsigned char* base =
         memory_.get() + (64 - reinterpret_cast<std::uintptr_t>(memory_.get()) % 64);
-    std::memset(base, 0, kBlock * kBlocks);
     for (std::size_t i = 0; i < kBlocks; i++) blocks_[i].bytes = base + i * kBlock;
 }
 
@@ -82,6 +81,12 @@ void* WriteBehindOutput::thread_main(void* self) {
 }
 
 void WriteBehindOutput::run() {
+    // The blocks are touched here first, one after the other, rather than by the caller, which
+    // waits only when it would fill a block not touched yet (see write()).
+    for (std::size_t i = 0; i < kBlocks && !ending_.load(); i++) {
+        std::memset(blocks_[i].bytes, 0, kBlock);
+        touched_.set(i + 1);
+    }
     for (std::uint64_t n = 0;; n++) {
         handed_.wait([&] { return ending_.load() || handed_.get() > n; });
         if (ending_.load()) return;
@@ -123,6 +128,7 @@ bool WriteBehindOutput::write(const unsigned char* p, std::size_t n) {
     }
     written_.wait([&] { return failed_.load() || next_ - written_.get() < kBlocks; });
     if (known_failure()) return false;
+    if (next_ < kBlocks) touched_.wait([&] { return touched_.get() > next_; });
     Block& b = blocks_[next_ % kBlocks];
     copy_to_block(b.bytes, p, n);
     b.size = n;

@@ -12,23 +12,25 @@
 
 namespace morvel::sys {
 
-// An Output on a regular file that a helper thread writes while the caller goes on: each
-// write(p, n) of up to kBlock bytes is copied into a ring of fixed blocks, and the thread makes
-// of it the same writes (sys/file_ops.h), in the same order, that a write straight to the file
-// would make, so that a failure comes at the same byte; after each it asks the kernel to start
-// writing the file out (sync_file_range), which costs the caller nothing. The caller learns of a
-// failure at a later write() or at sync(), which waits until everything accepted is written. A
-// longer write waits for the ring to empty and is made by the caller itself.
+// An Output on a regular file that a helper thread writes while the caller goes on: each write(p,
+// n) of up to kBlock bytes is copied into a ring of fixed blocks, and the thread makes of it the
+// same writes (sys/file_ops.h), in the same order, that a write straight to the file would make, so
+// that a failure comes at the same byte; after each it asks the kernel to start writing the file
+// out (sync_file_range), which costs the caller nothing. The caller learns of a failure at a later
+// write() or at sync(), which waits until everything accepted is written. A longer write waits for
+// the ring to empty and is made by the caller itself.
 //
-// So that a failure stops a run where writing in place would have stopped it, the output notes
-// at each checked() (the assembler's look at its writer before a source line) where the console
-// given to watch() stands and whether the source has failed yet; failure() gives that note for
-// the write that failed, and ConsoleGate (below) holds the console to it.
+// So that a failure stops a run where writing in place would have stopped it, the output notes at
+// each checked() (the assembler's look at its writer before a source line) where the console given
+// to watch() stands and whether the source has failed yet; failure() gives that note for the write
+// that failed, and ConsoleGate (below) holds the console to it.
 //
-// The blocks are allocated, and touched, when it is made. The thread ends at a failure, or when
-// stop() or the destructor asks, which waits for the write in progress and drops what is not
-// written yet (a file written behind is incomplete unless sync() succeeded). Without start(), or
-// when the thread cannot start, writes go straight to the file.
+// The blocks are allocated when it is made and touched by the thread as it starts (a write waits
+// for that only on the first round of the ring), so that the memory it takes does not depend on the
+// output. The thread ends at a failure, or when stop() or the destructor asks, which waits for the
+// write in progress and drops what is not written yet (a file written behind is incomplete unless
+// sync() succeeded). Without start(), or when the thread cannot start, writes go straight to the
+// file.
 class WriteBehindOutput final : public Output {
   public:
     static constexpr std::size_t kBlock = Writer::kMaxBlock;
@@ -90,6 +92,7 @@ class WriteBehindOutput final : public Output {
 
     BlockCount handed_;               // blocks the caller has handed over
     BlockCount written_;              // blocks the thread has written
+    BlockCount touched_;              // blocks the thread has touched, at its start
     std::atomic<bool> failed_{false}; // a write of the thread failed (its error in error_of_)
     int error_of_ = 0;                // written before failed_
     std::atomic<bool> ending_{false}; // the caller asks the thread to end
