@@ -125,10 +125,6 @@ int check_console(int status) {
     return kExitFailure;
 }
 
-// Sources from this size on are read ahead and their outputs written behind, on helper threads;
-// below it the threads would cost more than they save.
-constexpr off_t kOverlapFrom = 512 * 1024;
-
 // The assembly of the open source into the open output. A large regular source is read ahead,
 // and its output, when it goes to a temporary file, written behind, each by a helper thread, so
 // that the system's reading and writing overlap the conversion. Other files (a FIFO, a terminal,
@@ -145,7 +141,7 @@ RunResult assemble_files(const struct stat& src_st) {
     Output* out = &fd_out;
     std::unique_ptr<sys::ReadAheadInput> ahead;
     std::unique_ptr<sys::WriteBehindOutput> behind;
-    if (S_ISREG(src_st.st_mode) && src_st.st_size >= kOverlapFrom) {
+    if (sys::ReadAheadInput::worth_it(src_st)) {
         ahead = std::make_unique<sys::ReadAheadInput>(src.fd);
         if (ahead->start()) in = ahead.get();
         if (!output.direct()) {

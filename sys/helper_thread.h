@@ -22,6 +22,16 @@ class HelperThread {
   public:
     // Starts fn(arg); false (errno set) when the thread cannot start.
     bool start(void* (*fn)(void*), void* arg);
+    // Starts (self->*Run)(), the loop of the object that owns the thread.
+    template <class T, void (T::*Run)()>
+    bool start(T* self) {
+        return start(
+            [](void* p) -> void* {
+                (static_cast<T*>(p)->*Run)();
+                return nullptr;
+            },
+            self);
+    }
     // Waits until the thread has ended; nothing when none is running.
     void join();
     bool running() const { return running_; }

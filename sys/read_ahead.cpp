@@ -28,7 +28,7 @@ ReadAheadInput::~ReadAheadInput() {
 }
 
 bool ReadAheadInput::start() {
-    if (!threaded_) threaded_ = thread_.start(thread_main, this);
+    if (!threaded_) threaded_ = thread_.start<ReadAheadInput, &ReadAheadInput::run>(this);
     return threaded_;
 }
 
@@ -37,11 +37,6 @@ void ReadAheadInput::stop() {
     stopping_.store(true, std::memory_order_seq_cst);
     done_.wake();
     thread_.join();
-}
-
-void* ReadAheadInput::thread_main(void* self) {
-    static_cast<ReadAheadInput*>(self)->run();
-    return nullptr;
 }
 
 void ReadAheadInput::run() {

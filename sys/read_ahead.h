@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <sys/stat.h>
 
 #include "src/stream.h"
 #include "sys/helper_thread.h"
@@ -21,6 +22,12 @@ namespace morvel::sys {
 // reads go straight to the file.
 class ReadAheadInput final : public Input {
   public:
+    // Whether a source of this kind is worth a reading thread: a regular file from 512 KiB on
+    // (below, the thread costs more than it saves; other files could keep it waiting).
+    static bool worth_it(const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_size >= 512 * 1024;
+    }
+
     static constexpr std::size_t kBlock = 256 * 1024;
     static constexpr std::size_t kBlocks = 4;
 
@@ -44,7 +51,6 @@ class ReadAheadInput final : public Input {
         int err = 0;
         unsigned char* bytes = nullptr;
     };
-    static void* thread_main(void* self);
     void run();
     long read_direct(unsigned char* p, std::size_t n);
     long finish(long result);

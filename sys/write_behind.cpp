@@ -63,7 +63,7 @@ WriteBehindOutput::~WriteBehindOutput() {
 }
 
 bool WriteBehindOutput::start() {
-    if (!threaded_) threaded_ = thread_.start(thread_main, this);
+    if (!threaded_) threaded_ = thread_.start<WriteBehindOutput, &WriteBehindOutput::run>(this);
     return threaded_;
 }
 
@@ -73,11 +73,6 @@ void WriteBehindOutput::stop() {
     handed_.wake();
     thread_.join();
     threaded_ = false;
-}
-
-void* WriteBehindOutput::thread_main(void* self) {
-    static_cast<WriteBehindOutput*>(self)->run();
-    return nullptr;
 }
 
 void WriteBehindOutput::run() {

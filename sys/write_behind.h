@@ -77,7 +77,6 @@ class WriteBehindOutput final : public Output {
         std::uint64_t console = 0;
         bool source_failed = false;
     };
-    static void* thread_main(void* self);
     void run();
     bool write_direct(const unsigned char* p, std::size_t n);
     bool known_failure();

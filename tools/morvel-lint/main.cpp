@@ -276,10 +276,6 @@ class Run {
     Writer err_;
 };
 
-// Sources from this size on are read ahead, as morvel reads them; below it the thread would
-// cost more than it saves.
-constexpr off_t kReadAheadFrom = 512 * 1024;
-
 int Run::lint_stream(const char* name) {
     const int fd = open_input(name);
     if (fd < 0) {
@@ -302,7 +298,7 @@ int Run::lint_stream(const char* name) {
     // system's reading overlaps the linting, and a regular standard output is written behind it;
     // standard input and other files are read in place.
     std::unique_ptr<sys::ReadAheadInput> ahead;
-    if (fd != 0 && S_ISREG(in_st.st_mode) && in_st.st_size >= kReadAheadFrom) {
+    if (fd != 0 && sys::ReadAheadInput::worth_it(in_st)) {
         ahead = std::make_unique<sys::ReadAheadInput>(fd);
         if (ahead->start()) in = ahead.get();
         stdout_.write_behind();
@@ -311,8 +307,7 @@ int Run::lint_stream(const char* name) {
     if (settings_.listing && settings_.files.size() > 1) put_format(out_, "%s:\n", name);
     const Summary s =
         morvel::lint::lint(*in, options(settings_.listing ? &out_ : nullptr), printer);
-    if (ahead) ahead->stop();
-    ahead.reset();
+    ahead.reset(); // stops its thread
     stdout_.write_in_place();
     if (fd != 0) close(fd);
     if (s.read_error != 0) {
