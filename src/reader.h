@@ -6,8 +6,10 @@
 // in place; only the others are copied, one byte at a time, by the general path.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "src/kernels.h"
 #include "src/stream.h"
@@ -33,7 +35,7 @@ class Reader {
         // feed within max bytes ends it, and its bytes are not looked at again. The line feeds
         // are taken from the bits one after the other; a line of at most max (< 128) bytes
         // ends in the word of its first byte or in one of the next two.
-        buf_[held_at_] = held_;
+        restore_held();
         const std::size_t pos = pos_;
         std::size_t w = lf_word_;
         std::uint64_t m = lf_bits_;
@@ -106,6 +108,20 @@ class Reader {
     static bool any_of_first(Window m, std::size_t n) {
         if (n >= 64) return m.lo != 0 || (n > 64 && (m.hi & (~std::uint64_t{0} >> (128 - n))) != 0);
         return (m.lo & (~std::uint64_t{0} >> (64 - n))) != 0;
+    }
+    // Puts back the byte that the latest terminator covers: the first byte of the line that
+    // begins there. It is stored with the seven bytes after it, as one word, so that the
+    // eight-byte loads of that line's first bytes (the blank test, the first column) are served
+    // by this one store instead of waiting for it to reach the cache.
+    void restore_held() {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint64_t w;
+            std::memcpy(&w, buf_ + held_at_, 8); // held_at_ <= kSize: eight bytes of room
+            w = (w & ~std::uint64_t{0xFF}) | held_;
+            std::memcpy(buf_ + held_at_, &w, 8);
+        } else {
+            buf_[held_at_] = held_;
+        }
     }
     // Terminates the line just handed out in place, keeping the byte the terminator covers.
     void hold_terminator() {

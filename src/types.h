@@ -1,7 +1,9 @@
 // Width names, value records and header records shared by the whole assembler.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "src/tad_format.h"
 
@@ -55,19 +57,35 @@ struct RECT {
 struct PANVAL {
     BYTE bytes[8];
 
-    void set_w_byte(BYTE v) { bytes[0] = v; }
-    void set_w_qbyte(QBYTE v) { store_le32(bytes, static_cast<std::uint32_t>(v)); }
-    void set_w_point(POINT p) {
-        store_le16(bytes, static_cast<std::uint16_t>(p.h));
-        store_le16(bytes + 2, static_cast<std::uint16_t>(p.v));
-    }
+    void set_w_byte(BYTE v) { replace_first(v, 1); }
+    void set_w_qbyte(QBYTE v) { replace_first(static_cast<std::uint32_t>(v), 4); }
+    void set_w_point(POINT p) { replace_first(point_bits(p), 4); }
     void set_w_rect(RECT r) {
-        set_w_point(r.lefttop());
-        store_le16(bytes + 4, static_cast<std::uint16_t>(r.right));
-        store_le16(bytes + 6, static_cast<std::uint16_t>(r.bottom));
+        replace_first(point_bits(r.lefttop()) | std::uint64_t{point_bits(r.rightbot())} << 32, 8);
     }
     BYTE w_byte() const { return bytes[0]; }
     QBYTE w_qbyte() const { return static_cast<QBYTE>(load_le32(bytes)); }
+
+  private:
+    static std::uint32_t point_bits(POINT p) {
+        return static_cast<std::uint16_t>(p.h) | std::uint32_t{static_cast<std::uint16_t>(p.v)}
+                                                     << 16;
+    }
+    // The first n (1 to 8) bytes replaced by the n low-order bytes of v, least significant
+    // first; the others kept. The record is loaded and stored whole, eight bytes at once, so
+    // that the eight-byte load that writes it out is served by the latest store alone, not
+    // held up until several smaller ones have reached the cache.
+    void replace_first(std::uint64_t v, int n) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint64_t w;
+            std::memcpy(&w, bytes, 8);
+            const std::uint64_t mask = ~std::uint64_t{0} >> (64 - 8 * n);
+            w = (w & ~mask) | (v & mask);
+            std::memcpy(bytes, &w, 8);
+        } else {
+            for (int i = 0; i < n; i++) bytes[i] = static_cast<BYTE>(v >> (8 * i));
+        }
+    }
 };
 
 // A segment header: the standard form (segment_id, tron_esc, 16-bit length) or the large form,
