@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sched.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace morvel::sys {
 
@@ -30,6 +34,24 @@ int start_helper_thread(pthread_t* thread, void* (*fn)(void*), void* arg) {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     pthread_attr_destroy(&attr);
     return err;
+}
+
+void copy_past_caches(unsigned char* dst, const unsigned char* src, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 64 <= n; i += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 48), d);
+    }
+    _mm_sfence(); // ordinary stores, the tail's and the count's, are not passed by these
+#endif
+    std::memcpy(dst + i, src + i, n - i);
 }
 
 bool HelperThread::start(void* (*fn)(void*), void* arg) {

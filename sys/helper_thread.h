@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <pthread.h>
@@ -16,6 +17,14 @@ namespace morvel::sys {
 // Returns 0, or the error that kept the thread from starting (EAGAIN when the caller may run on
 // one processor only: a helper could only take turns with it).
 int start_helper_thread(pthread_t* thread, void* (*fn)(void*), void* arg);
+
+// Copies n bytes into a block of a ring that another thread reads next, with stores that bypass
+// the caller's caches (dst 16-byte aligned): the block then waits in memory, from which the
+// other processor streams it at full speed, instead of in this processor's cache, from which it
+// would fetch each line on its own (and this processor, the next time round, would first have
+// to take back the lines the other one read). The bytes are in memory before the caller hands
+// the block over.
+void copy_past_caches(unsigned char* dst, const unsigned char* src, std::size_t n);
 
 // One such thread, started once and joined once.
 class HelperThread {

@@ -1,6 +1,7 @@
 #include "sys/read_ahead.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "sys/file_ops.h"
@@ -19,8 +20,12 @@ ssize_t read_once(int fd, unsigned char* p, std::size_t n) {
 
 } // namespace
 
-ReadAheadInput::ReadAheadInput(int fd) : fd_(fd), memory_(new unsigned char[kBlock * kBlocks]) {
-    for (std::size_t i = 0; i < kBlocks; i++) blocks_[i].bytes = memory_.get() + i * kBlock;
+ReadAheadInput::ReadAheadInput(int fd)
+    : fd_(fd), memory_(new unsigned char[kBlock * (kBlocks + 1) + 64]) {
+    unsigned char* base =
+        memory_.get() + (64 - reinterpret_cast<std::uintptr_t>(memory_.get()) % 64);
+    for (std::size_t i = 0; i < kBlocks; i++) blocks_[i].bytes = base + i * kBlock;
+    landing_ = base + kBlocks * kBlock;
 }
 
 ReadAheadInput::~ReadAheadInput() {
@@ -48,8 +53,10 @@ void ReadAheadInput::run() {
         done_.wait([&] { return stopping_.load() || n - done_.get() < kBlocks; });
         if (stopping_.load()) break;
         Block& b = blocks_[n % kBlocks];
+        if (n == 0) std::memset(landing_, 0, kBlock);
         if (n < kBlocks) std::memset(b.bytes, 0, kBlock);
-        const ssize_t got = read_once(fd_, b.bytes, kBlock);
+        const ssize_t got = read_once(fd_, landing_, kBlock);
+        if (got > 0) copy_past_caches(b.bytes, landing_, static_cast<std::size_t>(got));
         b.got = static_cast<long>(got);
         b.err = got < 0 ? errno : 0;
         read_.set(n + 1);

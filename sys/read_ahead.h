@@ -14,12 +14,13 @@ namespace morvel::sys {
 // An Input on a regular file that a helper thread reads ahead into a ring of fixed blocks while the
 // caller works on the blocks before, so that a read costs the caller a copy from memory instead of
 // a system call. The bytes, their order, the end and a failure (after every byte read before it)
-// are those of the file's own reads (sys/file_ops.h). The blocks are allocated when it is made and
-// all touched by the thread (each just before its first read), so that the memory it takes does not
-// depend on the file. The thread stops at the end of the file, at a failure, or when stop() or the
-// destructor asks; both wait for the read in progress, which is why this is meant for regular
-// files, whose reads never wait for a writer. Without start(), or when the thread cannot start,
-// reads go straight to the file.
+// are those of the file's own reads (sys/file_ops.h). The thread reads each block into a landing
+// block of its own and copies it into the ring past its caches (copy_past_caches). The blocks are
+// allocated when it is made and all touched by the thread (each just before its first use), so
+// that the memory it takes does not depend on the file. The thread stops at the end of the file, at
+// a failure, or when stop() or the destructor asks; both wait for the read in progress, which is
+// why this is meant for regular files, whose reads never wait for a writer. Without start(), or
+// when the thread cannot start, reads go straight to the file.
 class ReadAheadInput final : public Input {
   public:
     // Whether a source of this kind is worth a reading thread: a regular file from 512 KiB on
@@ -28,8 +29,10 @@ class ReadAheadInput final : public Input {
         return S_ISREG(st.st_mode) && st.st_size >= 512 * 1024;
     }
 
-    static constexpr std::size_t kBlock = 256 * 1024;
-    static constexpr std::size_t kBlocks = 4;
+    // Blocks as large as the reader's own reads, so that the caller frees one often enough for the
+    // thread, which is ahead, to be still looking when it does (rather than asleep).
+    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kBlocks = 16;
 
     explicit ReadAheadInput(int fd);
     ~ReadAheadInput() override;
@@ -57,6 +60,7 @@ class ReadAheadInput final : public Input {
 
     int fd_;
     std::unique_ptr<unsigned char[]> memory_;
+    unsigned char* landing_ = nullptr; // where the thread reads, before the copy into the ring
     Block blocks_[kBlocks];
     HelperThread thread_;
     bool threaded_ = false; // start() has started the thread (which may have been joined since)

@@ -4,9 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "sys/file_ops.h"
 
@@ -26,27 +23,6 @@ int write_all(int fd, const unsigned char* p, std::size_t n) {
         n -= static_cast<std::size_t>(put);
     }
     return 0;
-}
-
-// A copy into a block of the ring (64-byte aligned) that bypasses the caller's caches: the
-// block is read next by the writing thread, on another processor, and the caller would first
-// have to fetch the lines the thread read last time.
-void copy_to_block(unsigned char* dst, const unsigned char* src, std::size_t n) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 64 <= n; i += 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), a);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 32), c);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 48), d);
-    }
-    _mm_sfence(); // the streamed bytes are in memory before the block is handed over
-#endif
-    std::memcpy(dst + i, src + i, n - i);
 }
 
 } // namespace
@@ -125,7 +101,7 @@ bool WriteBehindOutput::write(const unsigned char* p, std::size_t n) {
     if (known_failure()) return false;
     if (next_ < kBlocks) touched_.wait([&] { return touched_.get() > next_; });
     Block& b = blocks_[next_ % kBlocks];
-    copy_to_block(b.bytes, p, n);
+    copy_past_caches(b.bytes, p, n);
     b.size = n;
     b.checked = false;
     handed_.set(++next_);
