@@ -51,10 +51,18 @@ class HelperThread {
 };
 
 // A count of blocks that one thread raises and the other waits for. A waiter looks again and
-// again for a short while (the other thread's next block is usually that near) and then sleeps
-// until the count is raised or it is woken.
+// again for a while (the other thread's next block is usually that near) and then sleeps until
+// the count is raised or it is woken.
 class BlockCount {
   public:
+    // How long a waiter looks, in pauses (about 30 ns each on the processors here). A helper
+    // looks for about a hundred microseconds: it is ahead, and waits for the main thread as a
+    // rule. The main thread, which has nothing else to do while it waits, looks for about 2 ms:
+    // a processor that sleeps takes a while to be woken, in a virtual machine much longer, and
+    // the main thread's waits are few and short.
+    static constexpr int kHelperSpins = 4000;
+    static constexpr int kMainSpins = 65536;
+
     std::uint64_t get() const { return n_.load(std::memory_order_seq_cst); }
     void set(std::uint64_t n) {
         n_.store(n, std::memory_order_seq_cst);
@@ -70,8 +78,8 @@ class BlockCount {
     // Returns once ready() is true. ready() must read what it depends on with sequentially
     // consistent loads, and whoever changes that must then call set() or wake().
     template <class Ready>
-    void wait(Ready ready) {
-        if (spin(ready)) return;
+    void wait(Ready ready, int spins) {
+        if (spin(ready, spins)) return;
         std::unique_lock<std::mutex> lock(m_);
         sleeping_.store(true, std::memory_order_seq_cst);
         cv_.wait(lock, ready);
@@ -80,17 +88,14 @@ class BlockCount {
 
   private:
     template <class Ready>
-    static bool spin(Ready& ready) {
-        for (int i = 0; i < kSpins; i++) {
+    static bool spin(Ready& ready, int spins) {
+        for (int i = 0; i < spins; i++) {
             if (ready()) return true;
             relax();
         }
         return ready();
     }
     static void relax();
-    // A short while of looking: from about ten to a few hundred microseconds, as long as the
-    // processor takes for a pause (about 100 on the processors here).
-    static constexpr int kSpins = 4000;
 
     std::atomic<std::uint64_t> n_{0};
     std::atomic<bool> sleeping_{false};

@@ -50,7 +50,8 @@ void ReadAheadInput::run() {
     // touched at the end, so that the memory taken does not depend on the file.
     std::uint64_t n = 0;
     for (;; n++) {
-        done_.wait([&] { return stopping_.load() || n - done_.get() < kBlocks; });
+        done_.wait([&] { return stopping_.load() || n - done_.get() < kBlocks; },
+                   BlockCount::kHelperSpins);
         if (stopping_.load()) break;
         Block& b = blocks_[n % kBlocks];
         if (n == 0) std::memset(landing_, 0, kBlock);
@@ -85,7 +86,7 @@ long ReadAheadInput::read(unsigned char* p, std::size_t n) {
     if (over_) return last_;
     if (!in_block_) {
         if (!threaded_) return read_direct(p, n);
-        read_.wait([&] { return read_.get() > next_ || ended_.load(); });
+        read_.wait([&] { return read_.get() > next_ || ended_.load(); }, BlockCount::kMainSpins);
         if (read_.get() == next_) return finish(0); // stopped before the end
         in_block_ = true;
         at_ = 0;
