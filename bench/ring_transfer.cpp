@@ -23,12 +23,6 @@ namespace {
 constexpr std::size_t kBlock = 64 * 1024;
 constexpr std::size_t kBlocks = 16;
 
-void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 struct Transfer {
     const unsigned char* source = nullptr;
     std::size_t blocks = 0;
@@ -39,7 +33,7 @@ struct Transfer {
 
     void run() {
         for (std::uint64_t n = 0; n < blocks; n++) {
-            while (n - emptied.load() >= kBlocks) pause();
+            while (n - emptied.load() >= kBlocks) morvel::sys::BlockCount::relax();
             unsigned char* dst = ring + (n % kBlocks) * kBlock;
             if (streamed) {
                 morvel::sys::copy_past_caches(dst, source + n * kBlock, kBlock);
@@ -65,7 +59,7 @@ double pass(const unsigned char* source, std::size_t blocks, unsigned char* ring
     morvel::sys::HelperThread thread;
     if (!thread.start<Transfer, &Transfer::run>(&t)) return -1;
     for (std::uint64_t n = 0; n < blocks; n++) {
-        while (t.filled.load() <= n) pause();
+        while (t.filled.load() <= n) morvel::sys::BlockCount::relax();
         std::memcpy(buffer, ring + (n % kBlocks) * kBlock, kBlock);
         for (std::size_t i = 0; i < kBlock; i += 64) *sum += buffer[i];
         t.emptied.store(n + 1);

@@ -85,6 +85,8 @@ class BlockCount {
         cv_.wait(lock, ready);
         sleeping_.store(false, std::memory_order_seq_cst);
     }
+    // One pause of a waiting loop: the processor's hint that it is spinning.
+    static void relax();
 
   private:
     template <class Ready>
@@ -95,7 +97,6 @@ class BlockCount {
         }
         return ready();
     }
-    static void relax();
 
     std::atomic<std::uint64_t> n_{0};
     std::atomic<bool> sleeping_{false};
