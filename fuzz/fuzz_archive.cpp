@@ -15,8 +15,8 @@
 #include "fuzz/stored_crc.h"
 #include "src/stream.h"
 #include "src/writer.h"
-#include "tad/archive.h"
-#include "tad/archive_unpack.h"
+#include "archive/archive.h"
+#include "unpack/archive_unpack.h"
 
 namespace {
 

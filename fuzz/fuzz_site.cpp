@@ -13,7 +13,7 @@
 #include "html/site.h"
 #include "src/stream.h"
 #include "src/writer.h"
-#include "tad/archive.h"
+#include "archive/archive.h"
 #include "tad/views.h"
 #include "tests/support/html_check.h"
 

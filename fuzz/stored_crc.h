@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tad/crc16.h"
+#include "archive/crc16.h"
 
 namespace fuzz {
 

@@ -346,17 +346,18 @@ void View::on(const tad::Segment&, const tad::Alignment& x) {
 
 void View::on(const tad::Segment&, const tad::TabFormat& x) {
     Flow& f = flow();
-    // A line height of 0 (as in the tab preset) leaves the line pitch as it is.
-    if (x.height.value() != 0 && (x.height.absolute() || x.height.numerator() != 0)) {
-        if (x.height.absolute()) {
+    // A space before of 0 (as in the tab preset) leaves the line pitch as it is.
+    const tad::Scale& pitch = x.space_before;
+    if (pitch.value() != 0 && (pitch.absolute() || pitch.numerator() != 0)) {
+        if (pitch.absolute()) {
             f.fmt.line_mode = ParFormat::height;
-            f.fmt.line = x.height.value() * f.uy;
+            f.fmt.line = pitch.value() * f.uy;
         } else {
             f.fmt.line_mode = ParFormat::factor;
-            f.fmt.line = scale_ratio(x.height);
+            f.fmt.line = scale_ratio(pitch);
         }
     }
-    f.fmt.gap_px = scale_px(x.paragraph_gap, f.uy, f.chars.size_px);
+    f.fmt.gap_px = scale_px(x.space_after, f.uy, f.chars.size_px);
     f.fmt.start_px = x.line_start * f.ux;
     f.fmt.end_px = x.line_end * f.ux;
     f.fmt.indent_px = x.indent * f.ux;

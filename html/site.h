@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tad/archive.h"
+#include "archive/archive.h"
 #include "tad/charset.h"
 
 namespace morvel::html {

@@ -124,7 +124,7 @@ struct TabFormat {
     std::uint8_t attr = 0;
     bool relative() const { return (attr & 0x80) != 0; }
     unsigned binding() const { return attr & 3u; }
-    Scale height, paragraph_gap;
+    Scale space_before, space_after; // around the paragraph: a ratio of its line pitch, or units
     std::int16_t line_start = 0, line_end = 0, indent = 0; // coordinate units
     Words stops;                                           // tab positions (signed)
 };
@@ -133,7 +133,7 @@ struct FieldFormat {
     std::uint8_t attr = 0;
     bool relative() const { return (attr & 0x80) != 0; }
     unsigned binding() const { return attr & 3u; }
-    Scale height, paragraph_gap;
+    Scale space_before, space_after; // around the paragraph: a ratio of its line pitch, or units
     std::int16_t line = 0;
     struct Field {
         std::int16_t fld, left, right, margin, f_attr;

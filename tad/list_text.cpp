@@ -145,10 +145,10 @@ void fields(const Context& c, const tad::Alignment& x, std::string& s) {
 
 void fields(const Context& c, const tad::TabFormat& x, std::string& s) {
     appendf(s,
-            " %s, %s, line height %s, paragraph gap %s, line-start margin %d, line-end margin %d, "
+            " %s, %s, space before %s, space after %s, line-start margin %d, line-end margin %d, "
             "indent %d%s",
             x.relative() ? "relative" : "absolute", binding(x.binding()).c_str(),
-            scale(x.height).c_str(), scale(x.paragraph_gap).c_str(), x.line_start, x.line_end,
+            scale(x.space_before).c_str(), scale(x.space_after).c_str(), x.line_start, x.line_end,
             x.indent, kCoordinates);
     line(c, s);
     std::string stops;
@@ -158,9 +158,9 @@ void fields(const Context& c, const tad::TabFormat& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::FieldFormat& x, std::string& s) {
-    appendf(s, " %s, %s, line height %s, paragraph gap %s, line %d, %zu field%s",
+    appendf(s, " %s, %s, space before %s, space after %s, line %d, %zu field%s",
             x.relative() ? "relative" : "absolute", binding(x.binding()).c_str(),
-            scale(x.height).c_str(), scale(x.paragraph_gap).c_str(), x.line, x.count,
+            scale(x.space_before).c_str(), scale(x.space_after).c_str(), x.line, x.count,
             x.count == 1 ? "" : "s");
     line(c, s);
     for (std::size_t i = 0; i < x.count; i++) {

@@ -12,9 +12,9 @@
 
 #include "src/stream.h"
 #include "src/writer.h"
-#include "tad/archive.h"
-#include "tad/archive_unpack.h"
-#include "tad/crc16.h"
+#include "archive/archive.h"
+#include "unpack/archive_unpack.h"
+#include "archive/crc16.h"
 #include "tests/support/bpk.h"
 
 using namespace morvel;

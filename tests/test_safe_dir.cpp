@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "sys/cleanup.h"
-#include "sys/safe_dir.h"
+#include "unpack/safe_dir.h"
 #include "tests/support/cli.h"
 #include "tests/support/faults.h"
 

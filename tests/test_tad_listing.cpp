@@ -97,8 +97,8 @@ TEST(TadListing, EveryKindWithItsFields) {
         {"tabs",
          segment(0xA1, {0x0304, 0x8010, 0x000A, 0x0014, 0x001E, 0x0003, 0x0048, 0x0090, 0xFFF0},
                  0x81, 0x02),
-         "          tab format (attr 0x81, subid 0x02): relative, page binding 1, line height 3/4 "
-         "of the character size, paragraph gap 16 coordinate units, line-start margin 10, line-end "
+         "          tab format (attr 0x81, subid 0x02): relative, page binding 1, space before 3/4 "
+         "of the character size, space after 16 coordinate units, line-start margin 10, line-end "
          "margin 20, indent 30 (coordinate units)\n"
          "          tab stops (3): 72 144 -16\n"},
         {"tabs short",
@@ -109,8 +109,8 @@ TEST(TadListing, EveryKindWithItsFields) {
         {"field",
          segment(0xA1, {0x8000, 0x0102, 0x0005, 0x0001, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005},
                  0x00, 0x03),
-         "          field format (attr 0x00, subid 0x03): absolute, page binding 0, line height 0 "
-         "coordinate units, paragraph gap 1/2 of the character size, line 5, 1 field\n"
+         "          field format (attr 0x00, subid 0x03): absolute, page binding 0, space before 0 "
+         "coordinate units, space after 1/2 of the character size, line 5, 1 field\n"
          "          field 0: fld 1, left 2, right 3, margin 4, f_attr 5\n"},
         {"direction", segment(0xA1, {}, 0x02, 0x04),
          "          text direction (attr 0x02, subid 0x04): top to bottom\n"},

@@ -6,8 +6,8 @@
 
 #include "html/site.h"
 #include "src/segsym.h"
-#include "tad/archive.h"
-#include "tad/archive_unpack.h"
+#include "archive/archive.h"
+#include "unpack/archive_unpack.h"
 #include "tad/views.h"
 
 namespace morvel::taddump {

@@ -18,7 +18,7 @@
 #include "sys/console.h"
 #include "sys/fd_stream.h"
 #include "sys/std_streams.h"
-#include "tad/archive.h"
+#include "archive/archive.h"
 #include "tad/views.h"
 #include "tools/taddump/archive_mode.h"
 

@@ -2,7 +2,7 @@
 // records and links. Fields of unknown meaning are shown as numbers.
 #include <cstring>
 
-#include "tad/archive.h"
+#include "archive/archive.h"
 
 namespace morvel::tad {
 

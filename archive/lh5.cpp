@@ -1,4 +1,4 @@
-#include "tad/lh5.h"
+#include "archive/lh5.h"
 
 #include <algorithm>
 #include <cstring>

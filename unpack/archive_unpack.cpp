@@ -1,4 +1,4 @@
-#include "tad/archive_unpack.h"
+#include "unpack/archive_unpack.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sys/safe_dir.h"
+#include "unpack/safe_dir.h"
 
 namespace morvel::tad {
 

@@ -1,4 +1,4 @@
-#include "sys/safe_dir.h"
+#include "unpack/safe_dir.h"
 
 #include <cerrno>
 #include <climits>

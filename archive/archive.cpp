@@ -1,14 +1,14 @@
 // Reading a packed archive: the carrier's fields, the global header, the stream (stored or
 // "-lh5-") with its CRC, then the root extension, the object headers and the records, each
 // checked to fit before it is read.
-#include "tad/archive.h"
+#include "archive/archive.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 #include "src/tad_format.h"
-#include "tad/crc16.h"
-#include "tad/lh5.h"
+#include "archive/crc16.h"
+#include "archive/lh5.h"
 
 namespace morvel::tad {
 

@@ -1,4 +1,4 @@
-#include "tad/crc16.h"
+#include "archive/crc16.h"
 
 #include <array>
 

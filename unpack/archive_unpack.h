@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tad/archive.h"
+#include "archive/archive.h"
 
 namespace morvel::sys {
 class SafeDir;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "src/sjis.h"
-#include "tad/archive.h"
+#include "archive/archive.h"
 #include "tad/charset.h"
 
 namespace morvel::tad {
