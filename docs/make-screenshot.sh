@@ -18,9 +18,7 @@ cmake --build "$build" --target morvel taddump >/dev/null
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$build/src/morvel" examples/hello.src "$tmp/hello.tad" >/dev/null
-# hello.src writes its language mnemonic JAP as a character code, which has no character: the
-# page shows it as 〓, and taddump says so on standard error.
-"$build/tools/taddump/taddump" --html "$tmp/hello.tad" >"$tmp/hello.html" 2>/dev/null
+"$build/tools/taddump/taddump" --html "$tmp/hello.tad" >"$tmp/hello.html"
 sandbox=()
 [ "$(id -u)" != 0 ] || sandbox=(--no-sandbox)
 # The top of the page: the paper is 826 px wide with the window's margins.

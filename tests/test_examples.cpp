@@ -19,10 +19,11 @@ TEST(Examples, Segments) {
                   // TS_FIG, 24 bytes: two rectangles, two units, a DBYTE and a UDBYTE.
                   "E3 FF 18 00  00 00 00 00 80 02 E0 01  00 00 00 00 80 02 E0 01  88 FF 88 FF"
                   "00 00 00 80"
-                  // TS_FPRIM, 33 bytes: fusen (attribute 1, sub-identifier 0), CHAR 65, SBYTE -2,
-                  // BYTE mode XOR, QBYTE -100000, UQBYTE, POINT, COLORVAL, CHSIZE, SCALE, RATIO.
-                  "B0 FF 21 00  01 00  41  FE  01  60 79 FE FF  78 56 34 12  64 00 C8 00"
-                  "00 00 FF 10  20 00  01 01  01 02"
+                  // TS_FPRIM, 34 bytes: fusen (attribute 1, sub-identifier 0), CHAR 65, SBYTE -2,
+                  // BYTE mode XOR, QBYTE -100000, UQBYTE, POINT, COLORVAL, CHSIZE, SCALE, RATIO,
+                  // SBYTE 0.
+                  "B0 FF 22 00  01 00  41  FE  01  60 79 FE FF  78 56 34 12  64 00 C8 00"
+                  "00 00 FF 10  20 00  01 01  01 02  00"
                   // The number block: 1, 0x20, -1.
                   "01 00 20 00 FF FF")));
 }
@@ -35,7 +36,7 @@ TEST(Examples, Hello) {
          {"TS_INFO", "TS_TEXT", "TT_FORM", "TT_MARGIN", "TT_TAB", "TT_KIN_S", "TT_KIN_E", "ZEN"})
         expected += preset(name);
     const std::string par = le16(0x000A);
-    expected += le16(0x0021) + code_bytes("　こんにちは。これはＴＲＯＮのＴＡＤ文書です。") + par;
+    expected += code_bytes("　こんにちは。これはＴＲＯＮのＴＡＤ文書です。") + par;
     expected +=
         le16(0x0009) + code_bytes("日本語の文章は、漢字・ひらがな・カタカナで書きます。") + par;
     expected += code_bytes("「吾輩は猫である。名前はまだ無い。」") + par;

@@ -108,9 +108,16 @@ TEST(HtmlPage, IsOneStandalonePage) {
     // Nothing to fetch and nothing to run.
     for (const char* outside : {"<script", "<link", "http:", "https:", "@import", "@font-face"})
         EXPECT_EQ(h.find(outside), std::string::npos) << outside;
-    // Four paragraphs, the first code (0x0021, a language code written as a character) as 〓
-    // with its code in the tooltip.
+    // Four paragraphs, every code with a character.
     EXPECT_EQ(with_class(h, "par").size(), 4u);
+    EXPECT_EQ(with_class(h, "nomap").size(), 0u);
+}
+
+// A code without a character (0x0021, a language code written as one) shows as 〓 with its code
+// in the tooltip.
+TEST(HtmlPage, UnmappedCodeIsMarked) {
+    const std::string h =
+        page_of(text_block(-120, -120) + le16(0x0021) + le16(0x2422) + segment(0xE2, {})).html;
     const std::vector<Element> nomap = with_class(h, "nomap");
     ASSERT_EQ(nomap.size(), 1u);
     EXPECT_EQ(nomap[0].attr("title"), "plane 1, code 0x0021");

@@ -235,12 +235,12 @@ TEST(LintCli, ListingAndItsConsole) {
     dir.write("hello.src", repo_file("examples/hello.src"));
     const CliResult r = lint(dir, {"--listing", "hello.src"}, {"C.UTF-8"});
     EXPECT_EQ(r.status, 0);
-    // Line 9 is SET TS_INFO: 10 bytes at offset 0; the text shows in UTF-8 on a UTF-8 console.
-    EXPECT_NE(r.out.find("     9  00000000  E0 FF 06 00 00 00 02 00 21 01" + std::string(20, ' ') +
+    // Line 10 is SET TS_INFO: 10 bytes at offset 0; the text shows in UTF-8 on a UTF-8 console.
+    EXPECT_NE(r.out.find("    10  00000000  E0 FF 06 00 00 00 02 00 21 01" + std::string(20, ' ') +
                          "SET TS_INFO\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("JAP 　こんにちは。"), std::string::npos);
+    EXPECT_NE(r.out.find("　こんにちは。"), std::string::npos);
     const CliResult two = lint(dir, {"--listing", "hello.src", "hello.src"});
     EXPECT_EQ(two.out.rfind("hello.src:\n", 0), 0u);
 }

@@ -166,10 +166,10 @@ TEST(TadDump, ListingOfHello) {
              "          kinsoku, not at line end (attr 0x11, subid 0x09): multiple, method push to "
              "the next line\n"
              "          characters: ‘“（〔［｛〈《「『【\n",
-             "000000bc  text, 85 codes\n",
+             "000000bc  text, 84 codes\n",
              "          000000bc  "
-             "[JAP]　こんにちは。これはＴＲＯＮのＴＡＤ文書です。[PAR][TAB]日本語の文章\n",
-             "00000166  segment 0xFFE2 TS_TEXTEND, 0 bytes, standard header  = SET TS_TEXTEND\n",
+             "　こんにちは。これはＴＲＯＮのＴＡＤ文書です。[PAR][TAB]日本語の文章は\n",
+             "00000164  segment 0xFFE2 TS_TEXTEND, 0 bytes, standard header  = SET TS_TEXTEND\n",
          }) {
         EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
     }
@@ -194,10 +194,9 @@ TEST(TadDump, ListingOfOddities) {
               "          00000006  [0x1234]\n");
 }
 
-// The JAP control code (0x0021) has no Unicode form: it becomes 〓 like any such code.
 TEST(TadDump, TextOfHello) {
     EXPECT_EQ(text_of(example_tad("hello.src")),
-              "〓　こんにちは。これはＴＲＯＮのＴＡＤ文書です。\n"
+              "　こんにちは。これはＴＲＯＮのＴＡＤ文書です。\n"
               "\t日本語の文章は、漢字・ひらがな・カタカナで書きます。\n"
               "「吾輩は猫である。名前はまだ無い。」\n"
               "©２０２６　モーヴェルé\n");
