@@ -6,9 +6,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "src/tad_format.h"
 #include "archive/crc16.h"
 #include "archive/lh5.h"
+#include "src/tad_format.h"
 
 namespace morvel::tad {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "src/sjis.h"
 #include "archive/archive.h"
+#include "src/sjis.h"
 #include "tad/charset.h"
 
 namespace morvel::tad {

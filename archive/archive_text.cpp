@@ -1,7 +1,7 @@
 // The text of an archive's TAD records, and their check, through the views of a plain TAD
 // stream.
-#include "src/stream.h"
 #include "archive/archive.h"
+#include "src/stream.h"
 #include "tad/views.h"
 
 namespace morvel::tad {

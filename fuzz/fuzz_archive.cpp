@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "archive/archive.h"
 #include "fuzz/stored_crc.h"
 #include "src/stream.h"
 #include "src/writer.h"
-#include "archive/archive.h"
 #include "unpack/archive_unpack.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "fuzz/stored_crc.h"
 #include "html/site.h"
 #include "src/stream.h"
 #include "src/writer.h"
-#include "archive/archive.h"
 #include "tad/views.h"
 #include "tests/support/html_check.h"
 

@@ -2,8 +2,8 @@
 
 #include "html/html.h"
 #include "html/markup.h"
-#include "unpack/safe_dir.h"
 #include "unpack/archive_unpack.h"
+#include "unpack/safe_dir.h"
 
 namespace morvel::html {
 

@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "archive/archive.h"
+#include "archive/crc16.h"
 #include "src/stream.h"
 #include "src/writer.h"
-#include "archive/archive.h"
-#include "unpack/archive_unpack.h"
-#include "archive/crc16.h"
 #include "tests/support/bpk.h"
+#include "unpack/archive_unpack.h"
 
 using namespace morvel;
 

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include "sys/cleanup.h"
-#include "unpack/safe_dir.h"
 #include "sys/safe_file.h"
 #include "tests/support/cli.h"
 #include "tests/support/faults.h"
+#include "unpack/safe_dir.h"
 
 using namespace morvel::sys;
 

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <map>
 
+#include "archive/archive.h"
 #include "html/site.h"
 #include "src/stream.h"
 #include "src/writer.h"
-#include "archive/archive.h"
-#include "unpack/archive_unpack.h"
 #include "tad/views.h"
 #include "tests/support/bpk.h"
 #include "tests/support/cli.h"
 #include "tests/support/fixture.h"
 #include "tests/support/html_check.h"
+#include "unpack/archive_unpack.h"
 
 using namespace morvel;
 namespace fs = std::filesystem;

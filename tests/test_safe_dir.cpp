@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "sys/cleanup.h"
-#include "unpack/safe_dir.h"
 #include "tests/support/cli.h"
 #include "tests/support/faults.h"
+#include "unpack/safe_dir.h"
 
 using morvel::sys::SafeDir;
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "html/site.h"
 #include "src/segsym.h"
-#include "archive/archive.h"
-#include "unpack/archive_unpack.h"
 #include "tad/views.h"
+#include "unpack/archive_unpack.h"
 
 namespace morvel::taddump {
 

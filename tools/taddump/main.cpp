@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "archive/archive.h"
 #include "html/html.h"
 #include "src/stream.h"
 #include "src/writer.h"
@@ -18,7 +19,6 @@
 #include "sys/console.h"
 #include "sys/fd_stream.h"
 #include "sys/std_streams.h"
-#include "archive/archive.h"
 #include "tad/views.h"
 #include "tools/taddump/archive_mode.h"
 
