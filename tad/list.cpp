@@ -292,6 +292,9 @@ class Listing final : public tad::Document {
                     static_cast<unsigned long long>(seg.present), seg.length);
             listing::line(Context{out_, map_, utf8_, seg}, s);
         }
+        if (!seg.header_cut && !seg.truncated && (seg.length & 1u) != 0)
+            listing::line(Context{out_, map_, utf8_, seg},
+                          tad::odd_length_note(seg.id, seg.length));
         pieces_ = false;
     }
 

@@ -168,6 +168,8 @@ std::uint64_t Walker::segment() {
         body_in_pieces(seg, keep ? &prefix : nullptr);
         if (keep) options_.specified_fusen(seg, prefix);
     }
+    if (!seg.truncated && (seg.length & 1u) != 0)
+        problem({Problem::odd_length, seg.offset, seg.id, seg.length, 0});
     return src_.offset();
 }
 
@@ -377,6 +379,14 @@ WalkResult walk(const unsigned char* data, std::size_t size, Document& doc,
     return run_walk(src, doc, options);
 }
 
+std::string odd_length_note(std::uint16_t id, std::uint32_t length) {
+    char s[96];
+    std::snprintf(s, sizeof s,
+                  "segment 0x%04X has an odd length (%u): readers read whole 16-bit words", id,
+                  static_cast<unsigned>(length));
+    return s;
+}
+
 void describe(const Problem& p, Writer& out) {
     const auto at = static_cast<unsigned long long>(p.offset);
     switch (p.kind) {
@@ -392,6 +402,9 @@ void describe(const Problem& p, Writer& out) {
     case Problem::body_cut:
         put_format(out, "offset 0x%08llx: segment 0x%04X declares %u bytes, %llu present", at, p.id,
                    p.length, static_cast<unsigned long long>(p.present));
+        break;
+    case Problem::odd_length:
+        put_format(out, "offset 0x%08llx: %s", at, odd_length_note(p.id, p.length).c_str());
         break;
     }
 }

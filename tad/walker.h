@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "src/stream.h"
@@ -33,7 +34,9 @@ struct WalkOptions {
 
 // What makes the outermost stream no well-formed TAD stream.
 struct Problem {
-    enum Kind { empty, odd_byte, header_cut, body_cut } kind = empty;
+    // odd_length: a segment whose declared length is odd, so the next item starts at an odd
+    // offset; readers step through whole 16-bit words.
+    enum Kind { empty, odd_byte, header_cut, body_cut, odd_length } kind = empty;
     std::uint64_t offset = 0;
     std::uint16_t id = 0;
     std::uint32_t length = 0;
@@ -53,5 +56,7 @@ WalkResult walk(const unsigned char* data, std::size_t size, Document& doc,
 
 // One line for a problem ("offset 0x...: ..."), without the line end.
 void describe(const Problem& problem, Writer& out);
+// What is wrong with a segment of odd length, as the listing says it at the segment.
+std::string odd_length_note(std::uint16_t id, std::uint32_t length);
 
 } // namespace morvel::tad

@@ -272,13 +272,19 @@ TEST(ArchiveCli, MalformedRecordInASoundArchive) {
     for (const char* mode : {"--list", "--text"}) {
         CliResult r = taddump(dir, {mode, "x.bpk"});
         EXPECT_EQ(r.status, 2) << mode;
+        // The carrier of this archive has an odd length too (the record of three bytes).
         EXPECT_EQ(r.err, "taddump: x.bpk: object 00, record 0: offset 0x00000002: odd byte "
-                         "count: a last byte that makes no word\n")
+                         "count: a last byte that makes no word\n"
+                         "taddump: x.bpk: offset 0x00000026: segment 0xFFE7 has an odd length "
+                         "(203): readers read whole 16-bit words\n")
             << mode;
     }
     EXPECT_EQ(taddump(dir, {"--text", "x.bpk"}).out, "== 00 ＤＯＣ ==\nあ");
+    // Unpacking checks the outer stream, not the records: only the carrier is reported.
     CliResult r = taddump(dir, {"--unpack", "out", "x.bpk"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "taddump: x.bpk: offset 0x00000026: segment 0xFFE7 has an odd length (203): "
+                     "readers read whole 16-bit words\n");
     EXPECT_EQ(dir.read("out/00-ＤＯＣ/0.tad"), "\x22\x24\x07");
 }
 

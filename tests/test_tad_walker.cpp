@@ -145,7 +145,12 @@ TEST(TadWalker, Framing) {
         {"a fusen segment without room for its word",
          seg_header(0xFFA2, 1) + "x",
          "begin@0 d0 FFA2 len1\nraw 1 at0 n1\nend present1\n",
-         {}},
+         {Problem::odd_length}},
+        {"an odd length, the next segment at an odd offset",
+         seg_header(0xFFE5, 3) + "abc" + seg_header(0xFFE2, 0),
+         "begin@0 d0 FFE5 len3\nraw 1 at0 n3\nend present3\nbegin@7 d0 FFE2 len0\nitem " +
+             index_of<TextEnd>() + "\nend present0\n",
+         {Problem::odd_length}},
     };
     for (const Case& c : cases) {
         WalkResult w;

@@ -183,6 +183,17 @@ TEST(TadDump, ListingOfOddities) {
                      "          body 00000000  61 62 63\n"),
         std::string::npos)
         << listing;
+    // An odd length is said at its segment and counts as a problem; the next item starts at an odd
+    // offset.
+    const std::string odd =
+        seg_header(0xFFB0, 3) + std::string("\x00\x00\x07", 3) + seg_header(0xFFE2, 0);
+    EXPECT_NE(
+        listing_of(odd).find(
+            "          segment 0xFFB0 has an odd length (3): readers read whole 16-bit words\n"
+            "00000007  segment 0xFFE2 TS_TEXTEND"),
+        std::string::npos)
+        << listing_of(odd);
+    EXPECT_EQ(problems_of(odd), 1);
     EXPECT_EQ(listing_of("\x22\x24\x07"), "offset    item\n00000000  text, 1 code\n"
                                           "          00000000  あ\n00000002  odd byte 0x07\n");
     EXPECT_EQ(listing_of(le16(0xA26D) + le16(0x000D) + le16(0xFE21) + le16(0x1234)),

@@ -201,17 +201,17 @@ TEST(TaddumpCli, CharsetAndTheUnmappedCount) {
 // listed in pieces, and its source assembles back to the same bytes.
 TEST(TaddumpCli, LargeStreamsFromAPipe) {
     TempDir dir;
-    std::string tad = std::string("\xE5\xFF\xFF\xFF", 4) + std::string("\x01\x00\x50\x00", 4);
-    for (std::uint32_t i = 0; i < 0x500001; i++) tad += static_cast<char>(i * 31 >> 3);
+    std::string tad = std::string("\xE5\xFF\xFF\xFF", 4) + std::string("\x02\x00\x50\x00", 4);
+    for (std::uint32_t i = 0; i < 0x500002; i++) tad += static_cast<char>(i * 31 >> 3);
     for (int i = 0; i < 300000; i++) tad += "\x22\x24";
     dir.write("big.tad", tad);
     CliResult r = run_in(dir, "/bin/sh", {"-c", "cat big.tad | " + kTaddump + " -"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("00000000  segment 0xFFE5 TS_IMAGE, 5242881 bytes, large header\n"
-                         "          raw: listed in pieces: 5242881 bytes, over the 4194304 bytes "
+    EXPECT_NE(r.out.find("00000000  segment 0xFFE5 TS_IMAGE, 5242882 bytes, large header\n"
+                         "          raw: listed in pieces: 5242882 bytes, over the 4194304 bytes "
                          "decoded at once\n"),
               std::string::npos);
-    EXPECT_NE(r.out.find("00508009  text (continued), 16384 codes\n"), std::string::npos);
+    EXPECT_NE(r.out.find("0050800a  text (continued), 16384 codes\n"), std::string::npos);
     r = run_in(dir, "/bin/sh", {"-c", "cat big.tad | " + kTaddump + " --source - > back.src"});
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(run_in(dir, kMorvel, {"back.src", "back.tad"}).status, 0);
