@@ -1,7 +1,6 @@
 // morvel: assembles a TAD source file into a TAD byte stream.
 // This file holds the command line, the opening of both files and the run report.
 #include <cerrno>
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,12 +14,11 @@
 #include "src/run.h"
 #include "src/stream.h"
 #include "src/writer.h"
-#include "sys/cleanup.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
 #include "sys/read_ahead.h"
 #include "sys/safe_file.h"
-#include "sys/std_streams.h"
+#include "sys/startup.h"
 #include "sys/write_behind.h"
 
 using namespace morvel;
@@ -246,19 +244,12 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // First, before anything opens a file that could become descriptor 0, 1 or 2.
-    sys::StdStreams streams = sys::open_std_streams();
-    if (!streams.ok) {
-        std::fprintf(stderr, "morvel: cannot open /dev/null for a closed standard stream: %s\n",
-                     std::strerror(streams.error));
-        return kExitFailure;
-    }
-    stdout_was_closed = streams.closed[1];
-    // A stopping signal removes the temporary output; a file-size limit becomes a write error
-    // (EFBIG), and a console pipe closed by its reader a console error (EPIPE), so that the run
-    // takes its own failure path instead of being killed halfway.
-    sys::install_cleanup_handlers();
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
+    // First, before anything opens a file that could become descriptor 0, 1 or 2. A stopping
+    // signal removes the temporary output; a file-size limit becomes a write error (EFBIG), and
+    // a console pipe closed by its reader a console error (EPIPE), so that the run takes its own
+    // failure path instead of being killed halfway.
+    const sys::Startup started = sys::start_command("morvel", sys::ClosedPipe::write_error);
+    if (!started.ok) return kExitFailure;
+    stdout_was_closed = started.stdout_closed;
     return check_console(run(argc, argv));
 }

@@ -301,3 +301,25 @@ TEST(ArchiveCli, LargeAndEmptyArchivesUnpack) {
         EXPECT_EQ(entries(dir).size(), 3 + index["objects"].size() + files) << f.name;
     }
 }
+
+// Under a file-size limit (ulimit -f 1) a record too large for it is a write failure: a
+// message and status 1, and the temporary folder beside DIR is removed, for the folder and for
+// the site alike; standard output written to a file takes the same path.
+TEST(ArchiveCli, FileSizeLimitIsAWriteFailure) {
+    BpkArchive a;
+    a.objects.push_back({.name = tron("BIG"), .records = {{2, 0, std::string(4096, 'x')}}});
+    TempDir dir;
+    dir.write("a.bpk", bpk_file(bpk_image(a), BpkMethod::stored));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--unpack", "u", "a.bpk"},
+          std::vector<std::string>{"--html", "--unpack", "u", "a.bpk"}}) {
+        const CliResult r = run_in(dir, kTaddump, args, {.file_size_limit = 1024});
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "taddump: cannot write u/00-ＢＩＧ/0.bin: File too large\n") << args[0];
+        EXPECT_EQ(entries(dir), std::set<std::string>{"a.bpk"}) << args[0];
+    }
+    const CliResult r =
+        run_in(dir, "/bin/sh", {"-c", "ulimit -f 1; exec " + kTaddump + " --source a.bpk > a.src"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "taddump: cannot write the output: File too large\n");
+}

@@ -2,7 +2,6 @@
 // and lists what each line of a source wrote.
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,12 +18,11 @@
 #include "lint/fix.h"
 #include "src/stream.h"
 #include "src/writer.h"
-#include "sys/cleanup.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
 #include "sys/read_ahead.h"
 #include "sys/safe_file.h"
-#include "sys/std_streams.h"
+#include "sys/startup.h"
 #include "sys/write_behind.h"
 
 using namespace morvel;
@@ -374,23 +372,15 @@ int Run::file(const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // First, before anything opens a file that could become descriptor 0, 1 or 2.
-    const sys::StdStreams streams = sys::open_std_streams();
-    if (!streams.ok) {
-        std::fprintf(stderr,
-                     "morvel-lint: cannot open /dev/null for a closed standard stream: %s\n",
-                     std::strerror(streams.error));
-        return kExitFailure;
-    }
-    // A stopping signal removes the temporary file of --fix; a file-size limit and a console
-    // pipe closed by its reader become write errors instead of ending the run halfway.
-    sys::install_cleanup_handlers();
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
+    // First, before anything opens a file that could become descriptor 0, 1 or 2. A stopping
+    // signal removes the temporary file of --fix; a file-size limit and a console pipe closed by
+    // its reader become write errors instead of ending the run halfway.
+    const sys::Startup started = sys::start_command("morvel-lint", sys::ClosedPipe::write_error);
+    if (!started.ok) return kExitFailure;
     Settings settings;
     const int parsed = parse(argc, argv, settings);
     if (parsed != 0) return parsed < 0 ? kExitClean : parsed;
-    Run run(settings, console_is_utf8(), streams.closed[1]);
+    Run run(settings, console_is_utf8(), started.stdout_closed);
     int status = kExitClean;
     for (const char* name : settings.files) {
         const int s = run.file(name);

@@ -15,10 +15,9 @@
 #include "html/html.h"
 #include "src/stream.h"
 #include "src/writer.h"
-#include "sys/cleanup.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
-#include "sys/std_streams.h"
+#include "sys/startup.h"
 #include "tad/views.h"
 #include "tools/taddump/archive_mode.h"
 
@@ -81,13 +80,11 @@ class LineEndOutput final : public Output {
 } // namespace
 
 int main(int argc, char** argv) {
-    const sys::StdStreams streams = sys::open_std_streams();
-    if (!streams.ok) {
-        std::fprintf(stderr, "taddump: cannot open /dev/null for a closed standard stream: %s\n",
-                     std::strerror(streams.error));
-        return kExitFailure;
-    }
-    sys::install_cleanup_handlers(); // removes an unfinished --unpack folder on a signal
+    // First, before anything opens a file that could become descriptor 0, 1 or 2. A stopping
+    // signal removes an unfinished --unpack folder, and a file-size limit is a write failure
+    // that removes it too. A filter: a pipe closed by its reader ends it by SIGPIPE, as cat.
+    const sys::Startup started = sys::start_command("taddump", sys::ClosedPipe::signal);
+    if (!started.ok) return kExitFailure;
     Mode mode = Mode::list;
     dump::Options options;
     const char* path = nullptr;

@@ -1,0 +1,89 @@
+// What every command does at start-up, end to end: a standard output whose reader goes away
+// (morvel and morvel-lint report it; taddump, a filter, ends by SIGPIPE as cat does, unless it
+// was started with SIGPIPE ignored), and the version all three print.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "tests/support/cli.h"
+#include "tests/support/commands.h"
+#include "tests/support/process.h"
+
+namespace {
+
+// Lines of output by the megabyte for each command: messages, findings, a listing.
+void write_noisy_inputs(const TempDir& dir) {
+    std::string source = "BEGIN ARRAY\n";
+    for (int i = 0; i < 100000; i++) source += "END TAD\n1 2 3 4\n";
+    dir.write("e.src", source);
+    std::string lint;
+    for (int i = 0; i < 100000; i++) lint += "BEGIN TCODE\n";
+    dir.write("l.src", lint);
+    std::string tad;
+    for (int i = 0; i < 100000; i++) tad += std::string("\x22\x24\x0A\x00\xE2\xFF\x00\x00", 8);
+    dir.write("t.tad", tad);
+}
+
+} // namespace
+
+TEST(Startup, StandardOutputWhoseReaderHasGone) {
+    TempDir dir;
+    write_noisy_inputs(dir);
+    struct Case {
+        std::string program;
+        std::vector<std::string> args;
+        std::vector<int> ignored;
+        bool signaled;
+        int number;
+        std::string err;
+    } cases[] = {
+        {kMorvel, {"e"}, {}, false, 1, "morvel: cannot write standard output: Broken pipe\n"},
+        {kLint,
+         {"l.src"},
+         {},
+         false,
+         1,
+         "morvel-lint: cannot write standard output: Broken pipe\n"},
+        {kTaddump, {"t.tad"}, {}, true, SIGPIPE, ""},
+        {kTaddump,
+         {"t.tad"},
+         {SIGPIPE},
+         false,
+         1,
+         "taddump: cannot write the output: Broken pipe\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program + " " + c.args[0] + (c.ignored.empty() ? "" : ", SIGPIPE ignored"));
+        int console[2];
+        ASSERT_EQ(pipe2(console, O_CLOEXEC), 0);
+        Launch l;
+        l.dir = dir.path();
+        l.program = c.program;
+        l.args = c.args;
+        l.streams[1] = console[1];
+        l.ignored_signals = c.ignored;
+        Watchdog watchdog(60);
+        Process p(l);
+        close(console[1]);
+        char head[10];
+        EXPECT_EQ(read(console[0], head, sizeof head), 10);
+        close(console[0]);
+        const Process::End e = p.wait();
+        EXPECT_EQ(e.signaled, c.signaled) << (e.signaled ? strsignal(e.number) : "exited");
+        EXPECT_EQ(e.number, c.number);
+        EXPECT_EQ(p.err(), c.err);
+    }
+}
+
+// The version is the project's, in each command's own form.
+TEST(Startup, VersionOfEachCommand) {
+    TempDir dir;
+    const std::string v = MORVEL_PROJECT_VERSION;
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(run_in(dir, kMorvel, {"--version"}).out, "  Morvel ver." + v + "\n");
+    EXPECT_EQ(run_in(dir, kTaddump, {"--version"}).out, "taddump (morvel ver." + v + ")\n");
+    EXPECT_EQ(run_in(dir, kLint, {"--version"}).out, "morvel-lint (morvel ver." + v + ")\n");
+}
