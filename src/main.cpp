@@ -13,6 +13,7 @@
 #include "src/path.h"
 #include "src/run.h"
 #include "src/stream.h"
+#include "src/version.h"
 #include "src/writer.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
@@ -24,8 +25,6 @@
 using namespace morvel;
 
 namespace {
-
-constexpr const char* ver = "ver.1.45";
 
 enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitSourceErrors = 2 };
 
@@ -51,7 +50,7 @@ void print_err_line(const JapaneseLine& line) {
 }
 
 void dsp_logo() {
-    put_format(con, "  Morvel %s\n", ver);
+    put_format(con, "  Morvel ver.%s\n", kVersion);
 }
 
 void print_hr() {

@@ -6,7 +6,10 @@
 #include <random>
 #include <sstream>
 
+#include "lint/printer.h"
 #include "src/revf.h"
+#include "src/stream.h"
+#include "src/writer.h"
 #include "tests/lint_harness.h"
 #include "tests/support/doc_examples.h"
 #include "tests/support/harness.h"
@@ -212,11 +215,15 @@ TEST(LintClean, ReadmeExampleIsTrue) {
     const std::string prompt = "$ morvel-lint doc.src\n";
     ASSERT_EQ(shown.rfind(prompt, 0), 0u);
     shown.erase(0, prompt.size());
-    std::string printed;
-    for (const Found& f : lint_text(sjis_of_utf8(source), true).found) {
-        printed += "doc.src:" + std::to_string(f.line) + ":" + std::to_string(f.col) + ": " +
-                   f.severity + ": " + f.message + " [" + f.rule + "]\n";
-    }
-    EXPECT_EQ(printed, shown);
-    EXPECT_EQ(assemble_text(sjis_of_utf8(source)).err_cnt, 1);
+    morvel::StringOutput printed;
+    morvel::Writer out(printed);
+    morvel::lint::Printer printer(out, "doc.src");
+    const std::string sjis = sjis_of_utf8(source);
+    morvel::MemoryInput in(sjis);
+    morvel::lint::Options options;
+    options.utf8_console = true;
+    morvel::lint::lint(in, options, printer);
+    out.flush();
+    EXPECT_EQ(printed.bytes, shown);
+    EXPECT_EQ(assemble_text(sjis).err_cnt, 1);
 }

@@ -10,6 +10,7 @@
 
 #include "tests/support/cli.h"
 #include "tests/support/commands.h"
+#include "tests/support/fixture.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST(Startup, StandardOutputWhoseReaderHasGone) {
     }
 }
 
-// The version is the project's, in each command's own form.
+// The version is the project's, in each command's own form and in each manual page.
 TEST(Startup, VersionOfEachCommand) {
     TempDir dir;
     const std::string v = MORVEL_PROJECT_VERSION;
@@ -86,4 +87,10 @@ TEST(Startup, VersionOfEachCommand) {
     EXPECT_EQ(run_in(dir, kMorvel, {"--version"}).out, "  Morvel ver." + v + "\n");
     EXPECT_EQ(run_in(dir, kTaddump, {"--version"}).out, "taddump (morvel ver." + v + ")\n");
     EXPECT_EQ(run_in(dir, kLint, {"--version"}).out, "morvel-lint (morvel ver." + v + ")\n");
+    for (const char* page : {"docs/morvel.1", "docs/taddump.1", "docs/morvel-lint.1"}) {
+        const std::string text = repo_file(page);
+        EXPECT_NE(text.substr(0, text.find('\n')).find(" \"morvel ver." + v + "\" "),
+                  std::string::npos)
+            << page;
+    }
 }

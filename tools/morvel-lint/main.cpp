@@ -1,7 +1,6 @@
 // morvel-lint: finds the mistakes morvel accepts in silence, repairs what has one right answer,
 // and lists what each line of a source wrote.
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,14 +15,15 @@
 #include "lint/diff.h"
 #include "lint/engine.h"
 #include "lint/fix.h"
+#include "lint/printer.h"
 #include "src/stream.h"
+#include "src/version.h"
 #include "src/writer.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
 #include "sys/read_ahead.h"
 #include "sys/safe_file.h"
 #include "sys/startup.h"
-#include "sys/write_behind.h"
 
 using namespace morvel;
 using namespace morvel::lint;
@@ -53,80 +53,6 @@ struct Settings {
     bool fix = false, diff = false, listing = false;
     RuleSet rules = RuleSet::all();
     std::vector<const char*> files;
-};
-
-// One line per finding, in the form editors and CI systems read.
-class Printer final : public Sink {
-  public:
-    Printer(Writer& out, const char* name) : out_(out), name_(name), name_len_(std::strlen(name)) {
-        for (int i = 0; i < kSeverities; i++)
-            severities_[i] = severity_name(static_cast<Severity>(i));
-        for (int i = 0; i < kRuleCount; i++) rules_[i] = rule_name(static_cast<Rule>(i));
-    }
-    void finding(const Finding& f) override {
-        // Written piece by piece: a run with many findings spends its time here. The pieces
-        // stay the same, since where the buffer is handed on depends on them.
-        out_.put(name_, name_len_);
-        number(f.at.line);
-        number(f.at.col);
-        out_.put(": ", 2);
-        put(severities_[static_cast<int>(f.severity)]);
-        out_.put(": ", 2);
-        out_.put(f.message.data(), f.message.size());
-        out_.put(" [", 2);
-        put(rules_[static_cast<int>(f.rule)]);
-        out_.put("]\n", 2);
-    }
-
-  private:
-    void put(std::string_view s) { out_.put(s.data(), s.size()); }
-    // The names, measured once.
-    static constexpr int kSeverities = 3;
-    std::string_view severities_[kSeverities];
-    std::string_view rules_[kRuleCount];
-    // ":N" for a line or column number.
-    void number(std::int64_t n) {
-        char digits[24];
-        digits[0] = ':';
-        const auto r = std::to_chars(digits + 1, digits + sizeof digits, n);
-        out_.put(digits, static_cast<std::size_t>(r.ptr - digits));
-    }
-    Writer& out_;
-    const char* name_;
-    std::size_t name_len_;
-};
-
-// Standard output: written in place, or while a large source is linted, behind the linting by a
-// helper thread when it is a regular file. The thread makes the same writes in the same order,
-// and each lint ends by waiting for them, so that whatever is printed on standard error after
-// it comes after them, as in place; a failure behind is this output's failure from then on.
-class StdOutput final : public Output {
-  public:
-    bool write(const unsigned char* p, std::size_t n) override {
-        Output& out = behind_ ? static_cast<Output&>(*behind_) : direct_;
-        if (error_ == 0 && out.write(p, n)) return true;
-        if (error_ == 0) error_ = out.error();
-        return false;
-    }
-    bool sync() override {
-        if (behind_ && error_ == 0 && !behind_->sync()) error_ = behind_->error();
-        return error_ == 0;
-    }
-    void write_behind() {
-        struct stat st;
-        if (behind_ || fstat(1, &st) != 0 || !S_ISREG(st.st_mode)) return;
-        behind_ = std::make_unique<sys::WriteBehindOutput>(1);
-        if (!behind_->start()) behind_.reset();
-    }
-    void write_in_place() {
-        if (!behind_) return;
-        sync();
-        behind_.reset();
-    }
-
-  private:
-    FdOutput direct_{1};
-    std::unique_ptr<sys::WriteBehindOutput> behind_;
 };
 
 bool parse_rules(std::string_view list, bool keep, RuleSet& rules, bool& first_keep) {
@@ -167,7 +93,7 @@ int parse(int argc, char** argv, Settings& s) {
             std::fputs(kUsage, stdout);
             return -1;
         } else if (arg == "--version") {
-            std::puts("morvel-lint (morvel ver.1.45)");
+            std::printf("morvel-lint (morvel ver.%s)\n", kVersion);
             return -1;
         } else if (arg == "--fix") {
             s.fix = true;
@@ -351,11 +277,8 @@ int Run::repair(const char* name) {
             cannot("write", name, errno);
             return kExitFailure;
         }
-        for (const Repair& r : fixed.applied) {
-            put_format(out_, "%s:%lld:%lld: fixed: %s [%s]\n", name,
-                       static_cast<long long>(r.at.line), static_cast<long long>(r.at.col),
-                       r.what.c_str(), rule_name(r.rule));
-        }
+        Printer fixed_lines(out_, name);
+        for (const Repair& r : fixed.applied) fixed_lines.repaired(r);
     }
     // What remains, in the repaired text.
     MemoryInput in(fixed.text);

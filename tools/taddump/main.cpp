@@ -14,6 +14,7 @@
 #include "archive/archive.h"
 #include "html/html.h"
 #include "src/stream.h"
+#include "src/version.h"
 #include "src/writer.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
             return kExitSuccess;
         }
         if (arg == "--version") {
-            std::puts("taddump (morvel ver.1.45)");
+            std::printf("taddump (morvel ver.%s)\n", kVersion);
             return kExitSuccess;
         }
         if (arg == "--text") {
