@@ -2,7 +2,6 @@
 // matching legacy encoding, and the direct Unicode planes.
 #include "tad/charset.h"
 
-#include <cstring>
 #include <iconv.h>
 
 #include "src/sjis.h"
@@ -121,10 +120,23 @@ std::int32_t plane1(Charset charset, std::uint16_t code) {
 
 } // namespace
 
+namespace {
+
+// ASCII letters compared without their case, whatever the locale.
+bool same_name(const char* a, const char* lower) {
+    for (; *a != '\0' && *lower != '\0'; a++, lower++) {
+        const char c = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        if (c != *lower) return false;
+    }
+    return *a == *lower;
+}
+
+} // namespace
+
 bool charset_by_name(const char* name, Charset& out) {
-    if (std::strcmp(name, "jis") == 0) {
+    if (same_name(name, "jis")) {
         out = Charset::jis;
-    } else if (std::strcmp(name, "cp932") == 0) {
+    } else if (same_name(name, "cp932")) {
         out = Charset::cp932;
     } else {
         return false;

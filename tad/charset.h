@@ -17,7 +17,7 @@ namespace morvel::tad {
 
 enum class Charset { jis, cp932 };
 
-// "jis" or "cp932"; false for any other name.
+// "jis" or "cp932", in any case of ASCII letters; false for any other name.
 bool charset_by_name(const char* name, Charset& out);
 
 // The layout controls, the same in every plane.

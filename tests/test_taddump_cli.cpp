@@ -101,15 +101,127 @@ TEST(TaddumpCli, UnreadableFileAndUsage) {
 
     r = taddump(dir, {});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("usage: taddump"), std::string::npos);
+    EXPECT_EQ(r.err, "usage: taddump [MODE] [OPTION]... FILE...\n"
+                     "Try 'taddump --help' for more information.\n");
     r = taddump(dir, {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("usage: taddump"), std::string::npos);
     r = taddump(dir, {"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "taddump (morvel ver.1.45)\n");
-    r = taddump(dir, {"--bogus", "x"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind("taddump (morvel ver.", 0), 0u) << r.out;
+}
+
+// A wrong command line: one line that says what is wrong and one that points at --help,
+// status 1, nothing on standard output.
+TEST(TaddumpCli, WrongCommandLines) {
+    TempDir dir;
+    dir.write("a.tad", std::string("\xE2\xFF\x00\x00", 4));
+    const std::string help = "\nTry 'taddump --help' for more information.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--bogus", "a.tad"}, "taddump: unknown option '--bogus'" + help},
+        {{"-x", "a.tad"}, "taddump: unknown option '-x'" + help},
+        {{"--lis", "a.tad"}, "taddump: unknown option '--lis'" + help},
+        {{"--text=yes", "a.tad"}, "taddump: option '--text' takes no argument" + help},
+        {{"a.tad", "--unpack"}, "taddump: option '--unpack' requires an argument (DIR)" + help},
+        {{"--unpack=", "a.tad"}, "taddump: option '--unpack' requires a folder name" + help},
+        {{"a.tad", "--charset"}, "taddump: option '--charset' requires an argument (NAME)" + help},
+        {{"--charset=latin1", "a.tad"},
+         "taddump: unknown character set 'latin1' (jis or cp932)" + help},
+        {{"--force", "a.tad"},
+         "taddump: --force cannot be used with --list (only with --unpack)" + help},
+        {{"--text", "--force", "a.tad"},
+         "taddump: --force cannot be used with --text (only with --unpack)" + help},
+        {{"--source", "--charset=cp932", "a.tad"},
+         "taddump: --charset cannot be used with --source (only with --list, --text, --html, "
+         "--html --unpack)" +
+             help},
+        {{"--unpack", "out", "--charset=cp932", "a.tad"},
+         "taddump: --charset cannot be used with --unpack (only with --list, --text, --html, "
+         "--html --unpack)" +
+             help},
+        {{"--source", "a.tad", "a.tad"}, "taddump: --source reads one FILE, not 2" + help},
+        {{"--html", "a.tad", "a.tad"}, "taddump: --html reads one FILE, not 2" + help},
+        {{"--unpack=out", "a.tad", "a.tad", "a.tad"},
+         "taddump: --unpack reads one FILE, not 3" + help},
+        {{"--html", "--unpack=out", "a.tad", "a.tad"},
+         "taddump: --html --unpack reads one FILE, not 2" + help},
+        {{"--text"}, "taddump: no FILE given" + help},
+        {{"--", "--text"}, "taddump: cannot read --text: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = taddump(dir, c.args);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+        EXPECT_EQ(r.out, "") << c.args[0];
+    }
+    EXPECT_FALSE(dir.exists("out"));
+}
+
+// -- ends the options: a file whose name begins with '-' is read after it, and "-" is still
+// standard input.
+TEST(TaddumpCli, DoubleDashEndsTheOptions) {
+    TempDir dir;
+    dir.write("--text", std::string("\x22\x24\x0A\x00", 4));
+    CliResult r = taddump(dir, {"--text", "--", "--text"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "あ\n");
+    r = run_in(dir, "/bin/sh", {"-c", kTaddump + " --text -- - < ./--text"}, {.locale = "C.UTF-8"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "あ\n");
+}
+
+// --list and --text read several files, each under a heading as head(1) writes it; the
+// statuses combine as morvel-lint's do: a file that cannot be read (1) over a malformed one (2)
+// over 0, and every file is read all the same.
+TEST(TaddumpCli, SeveralFiles) {
+    TempDir dir;
+    dir.write("a.tad", std::string("\x22\x24\x0A\x00", 4)); // あ and a line end
+    dir.write("b.tad", std::string("\x24\x24", 2));         // い, no line end
+    dir.write("odd.tad", std::string("\x22\x24\x07", 3));   // う cut short
+    struct Case {
+        std::vector<std::string> files;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"a.tad", "b.tad"}, 0, "==> a.tad <==\nあ\n\n==> b.tad <==\nい", ""},
+        // A text that does not end its line is ended before the next heading.
+        {{"b.tad", "a.tad"}, 0, "==> b.tad <==\nい\n\n==> a.tad <==\nあ\n", ""},
+        {{"odd.tad", "a.tad"},
+         2,
+         "==> odd.tad <==\nあ\n\n==> a.tad <==\nあ\n",
+         "taddump: odd.tad: offset 0x00000002: odd byte count: a last byte that makes no word\n"},
+        {{"missing.tad", "odd.tad", "a.tad"},
+         1,
+         "==> odd.tad <==\nあ\n\n==> a.tad <==\nあ\n",
+         "taddump: cannot read missing.tad: No such file or directory\n"
+         "taddump: odd.tad: offset 0x00000002: odd byte count: a last byte that makes no word\n"},
+        {{"a.tad", "missing.tad"},
+         1,
+         "==> a.tad <==\nあ\n",
+         "taddump: cannot read missing.tad: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--text"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const CliResult r = taddump(dir, args);
+        EXPECT_EQ(r.status, c.status) << c.files[0];
+        EXPECT_EQ(r.out, c.out) << c.files[0];
+        EXPECT_EQ(r.err, c.err) << c.files[0];
+    }
+    // The listing, and standard input by head's name for it.
+    const CliResult r = run_in(dir, "/bin/sh", {"-c", kTaddump + " a.tad - < b.tad"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "==> a.tad <==\n"
+                     "offset    item\n"
+                     "00000000  text, 2 codes\n"
+                     "          00000000  \x82\xA0[PAR]\n"
+                     "\n==> standard input <==\n"
+                     "offset    item\n"
+                     "00000000  text, 1 code\n"
+                     "          00000000  \x82\xA2\n");
 }
 
 // --help names every option of the manual page, standard input and every exit status, and
@@ -131,17 +243,21 @@ TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
         }
     }
     EXPECT_GE(options.size(), 6u);
-    const std::map<std::string, std::string> values = {{"--charset", "--charset=jis"}};
+    // The options that need an argument or a mode; --unpack a file that holds an archive.
+    const std::map<std::string, std::vector<std::string>> uses = {
+        {"--charset", {"--charset=jis", "a.tad"}},
+        {"--unpack", {"--unpack", "out", "b.bpk"}},
+        {"--force", {"--unpack", "forced", "--force", "b.bpk"}},
+    };
     for (const std::string& o : options) {
         EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ ,\\[|])" + o + "([ ,\\]|=]|$)")))
             << o << " is not in --help";
-        // --unpack takes a folder, and a file that holds an archive.
-        const auto value = values.find(o);
-        const std::vector<std::string> args =
-            o == "--unpack"
-                ? std::vector<std::string>{o, "out", "b.bpk"}
-                : std::vector<std::string>{value != values.end() ? value->second : o, "a.tad"};
-        EXPECT_EQ(taddump(dir, args).status, 0) << o;
+        const auto use = uses.find(o);
+        EXPECT_EQ(
+            taddump(dir, use != uses.end() ? use->second : std::vector<std::string>{o, "a.tad"})
+                .status,
+            0)
+            << o;
     }
     EXPECT_NE(help.find(" - "), std::string::npos) << "standard input is not in --help";
 
@@ -174,6 +290,16 @@ TEST(TaddumpCli, CharsetAndTheUnmappedCount) {
         {{"--charset", "cp932", "--text", "t.tad"},
          "あ①〓〓い",
          "taddump: t.tad: 2 codes with no Unicode form, shown as 〓 (U+3013)\n"},
+        // Names in any case.
+        {{"--text", "--charset=CP932", "t.tad"},
+         "あ①〓〓い",
+         "taddump: t.tad: 2 codes with no Unicode form, shown as 〓 (U+3013)\n"},
+        {{"--charset", "Cp932", "--text", "t.tad"},
+         "あ①〓〓い",
+         "taddump: t.tad: 2 codes with no Unicode form, shown as 〓 (U+3013)\n"},
+        {{"--charset=JIS", "--text", "t.tad"},
+         "あ〓〓〓い",
+         "taddump: t.tad: 3 codes with no Unicode form, shown as 〓 (U+3013)\n"},
         {{"--charset=jis", "t.tad"},
          "offset    item\n00000000  text, 5 codes\n          00000000  "
          "あ[0x2D21][0x222F][0x9121]い\n",
@@ -190,11 +316,6 @@ TEST(TaddumpCli, CharsetAndTheUnmappedCount) {
     }
     CliResult r = taddump(dir, {"--text", "t.tad"}, "C");
     EXPECT_EQ(r.err, "taddump: t.tad: 3 codes with no Unicode form, shown as U+3013\n");
-    r = taddump(dir, {"--charset=latin1", "t.tad"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-              "taddump: unknown character set 'latin1' (jis or cp932)");
-    EXPECT_EQ(taddump(dir, {"t.tad", "--charset"}).status, 1);
 }
 
 // A stream of several megabytes with a body over the 4 MiB held at once, read from a pipe:

@@ -14,13 +14,13 @@
 #include "archive/archive.h"
 #include "html/html.h"
 #include "src/stream.h"
-#include "src/version.h"
 #include "src/writer.h"
 #include "sys/console.h"
 #include "sys/fd_stream.h"
 #include "sys/startup.h"
 #include "tad/views.h"
 #include "tools/taddump/archive_mode.h"
+#include "tools/taddump/options.h"
 
 using namespace morvel;
 
@@ -28,25 +28,6 @@ namespace {
 
 enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitMalformed = 2 };
 using Mode = taddump::View;
-
-const char* const kUsage =
-    "usage: taddump [--list | --text | --source | --html | --unpack DIR [--force]]\n"
-    "               [--charset=NAME] FILE\n"
-    "  FILE         the TAD file or packed archive to read; - reads standard input\n"
-    "  --list       the default: list the segments and text of FILE with offsets\n"
-    "  --text       print only the text, in UTF-8\n"
-    "  --source     print a morvel source (Shift_JIS) that assembles to FILE again\n"
-    "  --html       print FILE as a standalone HTML page, laid out as its fusen say\n"
-    "  --unpack DIR write the packed archive in FILE out as the new folder DIR;\n"
-    "               with --html, also an index.html and a web page of each object\n"
-    "  --force      with --unpack, replace DIR when it exists\n"
-    "  --charset=NAME  plane 1 of the text: jis (JIS X 0208, the default) or cp932\n"
-    "  --help, -h   print this text\n"
-    "  --version    print the version\n"
-    "Exit status: 0 for a well-formed TAD stream; 2 for one that is not or for a\n"
-    "damaged archive (the output is complete all the same); 1 when FILE cannot be\n"
-    "read, the output cannot be written, an archive is too large or cannot be\n"
-    "unpacked, or the command line is wrong.\n";
 
 // Opens the input for reading in pieces; -1 with errno set when it cannot be read.
 int open_input(const char* path) {
@@ -78,76 +59,33 @@ class LineEndOutput final : public Output {
     bool at_line_start_ = true;
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // First, before anything opens a file that could become descriptor 0, 1 or 2. A stopping
-    // signal removes an unfinished --unpack folder, and a file-size limit is a write failure
-    // that removes it too. A filter: a pipe closed by its reader ends it by SIGPIPE, as cat.
-    const sys::Startup started = sys::start_command("taddump", sys::ClosedPipe::signal);
-    if (!started.ok) return kExitFailure;
-    Mode mode = Mode::list;
-    dump::Options options;
-    const char* path = nullptr;
-    taddump::UnpackRequest unpack;
-    for (int i = 1; i < argc; i++) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return kExitSuccess;
-        }
-        if (arg == "--version") {
-            std::printf("taddump (morvel ver.%s)\n", kVersion);
-            return kExitSuccess;
-        }
-        if (arg == "--text") {
-            mode = Mode::text;
-        } else if (arg == "--source") {
-            mode = Mode::source;
-        } else if (arg == "--html") {
-            mode = Mode::html;
-            unpack.html = true;
-        } else if (arg == "--list") {
-            mode = Mode::list;
-        } else if (arg == "--charset" || arg.rfind("--charset=", 0) == 0) {
-            const char* name = arg == "--charset" ? (i + 1 < argc ? argv[++i] : "") : argv[i] + 10;
-            if (!tad::charset_by_name(name, options.charset)) {
-                std::fprintf(stderr, "taddump: unknown character set '%s' (jis or cp932)\n%s", name,
-                             kUsage);
-                return kExitFailure;
-            }
-        } else if (arg == "--unpack" && i + 1 < argc) {
-            mode = Mode::unpack;
-            unpack.dir = argv[++i];
-        } else if (arg.rfind("--unpack=", 0) == 0 && arg.size() > 9) {
-            mode = Mode::unpack;
-            unpack.dir = argv[i] + 9;
-        } else if (arg == "--force") {
-            unpack.force = true;
-        } else if (path == nullptr && (arg.empty() || arg[0] != '-' || arg == "-")) {
-            path = argv[i];
-        } else {
-            std::fprintf(stderr, "taddump: unexpected argument %s\n%s", argv[i], kUsage);
-            return kExitFailure;
-        }
+// Each FILE's output begins with a heading when there are several, as head(1) writes it; the
+// text of a file that does not end a line is ended first.
+void put_heading(LineEndOutput& console, Writer& out, const char* path, bool first) {
+    if (!first) {
+        out.flush();
+        put_format(out, console.at_line_start() ? "\n" : "\n\n");
     }
-    if (path == nullptr) {
-        std::fputs(kUsage, stderr);
-        return kExitFailure;
-    }
-    // --html with --unpack, in either order: the archive as a site of web pages.
-    if (unpack.dir != nullptr && unpack.html) mode = Mode::unpack;
-    options.utf8 = console_is_utf8();
+    put_format(out, "==> %s <==\n", std::strcmp(path, "-") == 0 ? "standard input" : path);
+}
 
+// Shows one FILE as the command line asks, on out, with its messages on standard error, under
+// a heading when there are several (first_heading: none was written yet). The exit status of
+// this file; write_failed is set when out could not be written, which ends the run.
+int dump_file(const taddump::CommandLine& line, const char* path, bool& first_heading,
+              LineEndOutput& console, Writer& out, bool& write_failed) {
+    const Mode mode = line.view;
     const int fd = open_input(path);
     if (fd < 0) {
+        out.flush();
         std::fprintf(stderr, "taddump: cannot read %s: %s\n", path, std::strerror(errno));
         return kExitFailure;
     }
+    if (line.files.size() > 1) {
+        put_heading(console, out, path, first_heading);
+        first_heading = false;
+    }
     FdInput in(fd);
-    FdOutput stdout_fd(1);
-    LineEndOutput console(stdout_fd);
-    Writer out(console);
     tad::WalkOptions walk;
     // The body of a TS_DFUSEN that carries a packed archive is held whole up to
     // tad::kWholeLimit and kept for the archive's views; a larger carrier is refused. The
@@ -165,6 +103,7 @@ int main(int argc, char** argv) {
             carriers.push_back({seg.offset, std::move(body)});
         };
     }
+    const dump::Options& options = line.options;
     dump::Result r;
     int archive_status = kExitSuccess;
     try {
@@ -189,10 +128,13 @@ int main(int argc, char** argv) {
         }
         if (!r.walk.read_failed && oversized.length == 0) {
             out.flush();
-            archive_status = taddump::archive_views(
-                mode, path, carriers, options, console.at_line_start(), out, unpack, r.unmapped);
+            archive_status =
+                taddump::archive_views(mode, path, carriers, options, console.at_line_start(), out,
+                                       line.unpack, r.unmapped);
         }
     } catch (const std::bad_alloc&) { // a TS_DFUSEN body of up to 256 MiB under a memory limit
+        close(fd);
+        carriers.clear();
         out.flush();
         std::fprintf(stderr, "taddump: %s: out of memory\n", path);
         return kExitFailure;
@@ -201,6 +143,7 @@ int main(int argc, char** argv) {
     if (!out.flush()) {
         std::fprintf(stderr, "taddump: cannot write the output: %s\n",
                      std::strerror(out.error() > 0 ? out.error() : EIO));
+        write_failed = true;
         return kExitFailure;
     }
     if (r.walk.read_failed) {
@@ -234,4 +177,38 @@ int main(int argc, char** argv) {
     }
     const int status = problems_found != 0 ? kExitMalformed : kExitSuccess;
     return archive_status == kExitFailure ? kExitFailure : std::max(status, archive_status);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // First, before anything opens a file that could become descriptor 0, 1 or 2. A stopping
+    // signal removes an unfinished --unpack folder, and a file-size limit is a write failure
+    // that removes it too. A filter: a pipe closed by its reader ends it by SIGPIPE, as cat.
+    const sys::Startup started = sys::start_command("taddump", sys::ClosedPipe::signal);
+    if (!started.ok) return kExitFailure;
+    taddump::CommandLine line;
+    switch (taddump::parse_command_line(argc, argv, line)) {
+    case taddump::Parsed::run:
+        break;
+    case taddump::Parsed::exit_success:
+        return kExitSuccess;
+    case taddump::Parsed::exit_failure:
+        return kExitFailure;
+    }
+    line.options.utf8 = console_is_utf8();
+
+    FdOutput stdout_fd(1);
+    LineEndOutput console(stdout_fd);
+    Writer out(console);
+    // Over several files a file that cannot be read (1) outweighs a malformed one (2).
+    int status = kExitSuccess;
+    bool first_heading = true;
+    for (const char* path : line.files) {
+        bool write_failed = false;
+        const int s = dump_file(line, path, first_heading, console, out, write_failed);
+        if (s == kExitFailure || (s == kExitMalformed && status == kExitSuccess)) status = s;
+        if (write_failed) break;
+    }
+    return status;
 }
