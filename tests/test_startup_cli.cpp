@@ -1,6 +1,7 @@
 // What every command does at start-up, end to end: a standard output whose reader goes away
 // (morvel and morvel-lint report it; taddump, a filter, ends by SIGPIPE as cat does, unless it
-// was started with SIGPIPE ignored), and the version all three print.
+// was started with SIGPIPE ignored), a standard output closed from the start, and the version
+// all three print.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -76,6 +77,35 @@ TEST(Startup, StandardOutputWhoseReaderHasGone) {
         EXPECT_EQ(e.signaled, c.signaled) << (e.signaled ? strsignal(e.number) : "exited");
         EXPECT_EQ(e.number, c.number);
         EXPECT_EQ(p.err(), c.err);
+    }
+}
+
+// taddump >&-: what was meant for standard output is lost, which is a failure (as for morvel
+// and morvel-lint, see their tests); a mode that writes nothing there is not.
+TEST(Startup, TaddumpWithStandardOutputClosed) {
+    TempDir dir;
+    dir.write("a.tad", std::string("\x22\x24", 2));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"a.tad"}, 1, "taddump: cannot write the output: Bad file descriptor\n"},
+        {{"--text", "a.tad", "a.tad"},
+         1,
+         "taddump: cannot write the output: Bad file descriptor\n"},
+        {{"--unpack", "out", "a.tad"}, 1, "taddump: a.tad: no packed archive to unpack\n"},
+        {{"--help"}, 1, "taddump: cannot write the output: Bad file descriptor\n"},
+    };
+    for (const Case& c : cases) {
+        Launch l;
+        l.dir = dir.path();
+        l.program = kTaddump;
+        l.args = c.args;
+        l.streams[1] = Launch::kClosed;
+        Process p(l);
+        EXPECT_EQ(p.wait().number, c.status) << c.args[0];
+        EXPECT_EQ(p.err(), c.err) << c.args[0];
     }
 }
 

@@ -41,12 +41,18 @@ int open_input(const char* path) {
     return fd;
 }
 
-// Remembers whether the last byte written was a line end, so that an archive's text can begin
-// on a line of its own.
+// Standard output. It remembers whether the last byte written was a line end, so that an
+// archive's text and a file's heading can begin on a line of their own. A standard output that
+// was closed when the command started (/dev/null stands in for it) fails every write with
+// EBADF, as the closed descriptor would.
 class LineEndOutput final : public Output {
   public:
-    explicit LineEndOutput(Output& inner) : inner_(inner) {}
+    LineEndOutput(Output& inner, bool closed) : inner_(inner), closed_(closed) {}
     bool write(const unsigned char* p, std::size_t n) override {
+        if (closed_ && n > 0) {
+            error_ = EBADF;
+            return false;
+        }
         if (n > 0) at_line_start_ = p[n - 1] == '\n';
         if (inner_.write(p, n)) return true;
         error_ = inner_.error();
@@ -56,6 +62,7 @@ class LineEndOutput final : public Output {
 
   private:
     Output& inner_;
+    bool closed_;
     bool at_line_start_ = true;
 };
 
@@ -191,7 +198,14 @@ int main(int argc, char** argv) {
     switch (taddump::parse_command_line(argc, argv, line)) {
     case taddump::Parsed::run:
         break;
-    case taddump::Parsed::exit_success:
+    case taddump::Parsed::exit_success: // --help or --version, printed through stdio
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) || started.stdout_closed) {
+            std::fprintf(stderr, "taddump: cannot write the output: %s\n",
+                         std::strerror(started.stdout_closed ? EBADF
+                                       : errno != 0          ? errno
+                                                             : EIO));
+            return kExitFailure;
+        }
         return kExitSuccess;
     case taddump::Parsed::exit_failure:
         return kExitFailure;
@@ -199,7 +213,7 @@ int main(int argc, char** argv) {
     line.options.utf8 = console_is_utf8();
 
     FdOutput stdout_fd(1);
-    LineEndOutput console(stdout_fd);
+    LineEndOutput console(stdout_fd, started.stdout_closed);
     Writer out(console);
     // Over several files a file that cannot be read (1) outweighs a malformed one (2).
     int status = kExitSuccess;
