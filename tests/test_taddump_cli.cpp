@@ -130,18 +130,6 @@ TEST(TaddumpCli, WrongCommandLines) {
         {{"a.tad", "--charset"}, "taddump: option '--charset' requires an argument (NAME)" + help},
         {{"--charset=latin1", "a.tad"},
          "taddump: unknown character set 'latin1' (jis or cp932)" + help},
-        {{"--force", "a.tad"},
-         "taddump: --force cannot be used with --list (only with --unpack)" + help},
-        {{"--text", "--force", "a.tad"},
-         "taddump: --force cannot be used with --text (only with --unpack)" + help},
-        {{"--source", "--charset=cp932", "a.tad"},
-         "taddump: --charset cannot be used with --source (only with --list, --text, --html, "
-         "--html --unpack)" +
-             help},
-        {{"--unpack", "out", "--charset=cp932", "a.tad"},
-         "taddump: --charset cannot be used with --unpack (only with --list, --text, --html, "
-         "--html --unpack)" +
-             help},
         {{"--source", "a.tad", "a.tad"}, "taddump: --source reads one FILE, not 2" + help},
         {{"--html", "a.tad", "a.tad"}, "taddump: --html reads one FILE, not 2" + help},
         {{"--unpack=out", "a.tad", "a.tad", "a.tad"},

@@ -75,15 +75,17 @@ const OptionSpec kOptions[] = {
          l.unpack_given = true;
          return true;
      }},
-    {"--charset", nullptr, "NAME", Kind::setting, kListMode | kTextMode | kHtmlMode | kSiteMode,
-     "plane 1 of the text: jis (JIS X 0208, the default) or cp932,\nin any case",
+    // Accepted with every mode, as scripts may pass it always; only the views of text use it.
+    {"--charset", nullptr, "NAME", Kind::setting, kAnyMode,
+     "plane 1 of the text: jis (JIS X 0208, the default) or cp932,\nin any case (--list, --text, "
+     "--html)",
      [](CommandLine& l, const char* name, std::string& error) {
          if (tad::charset_by_name(name, l.options.charset)) return true;
          error = std::string("unknown character set '") + name + "' (jis or cp932)";
          return false;
      }},
-    {"--force", nullptr, nullptr, Kind::setting, kUnpackMode | kSiteMode,
-     "replace DIR when it exists",
+    // Accepted with every mode; it does nothing without --unpack.
+    {"--force", nullptr, nullptr, Kind::setting, kAnyMode, "replace DIR when it exists (--unpack)",
      [](CommandLine& l, const char*, std::string&) {
          l.unpack.force = true;
          return true;
