@@ -2,6 +2,8 @@
 #include "src/kernels.h"
 
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "src/kernels_x86.h"
@@ -117,7 +119,15 @@ Path initial_path() {
 #if MORVEL_SIMD_PATH == 1
     return Path::sse2;
 #elif MORVEL_SIMD_PATH == 2
-    return available(Path::avx2) ? Path::avx2 : Path::sse2;
+    // A build for AVX2 runs nothing else, so that its tests test those kernels: on a processor
+    // without them it stops before it starts.
+    if (!available(Path::avx2)) {
+        std::fputs("this build of morvel runs the AVX2 kernels (MORVEL_SIMD=avx2): this processor "
+                   "lacks AVX2, BMI1 or BMI2\n",
+                   stderr);
+        std::exit(1);
+    }
+    return Path::avx2;
 #elif MORVEL_KERNELS_X86
     return available(Path::avx2) ? Path::avx2 : Path::sse2;
 #else

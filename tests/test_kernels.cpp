@@ -49,8 +49,8 @@ TEST(Kernels, TheBuildChoosesItsPath) {
 #elif MORVEL_SIMD_PATH == 1
     EXPECT_EQ(active_path(), Path::sse2);
 #elif MORVEL_SIMD_PATH == 2
-    // A build for AVX2 runs it; on a processor without AVX2 it would fall back to SSE2.
-    ASSERT_TRUE(available(Path::avx2)) << "this processor has no AVX2";
+    // A build for AVX2 runs it; on a processor without AVX2 it does not start.
+    ASSERT_TRUE(available(Path::avx2));
     EXPECT_EQ(active_path(), Path::avx2);
 #elif MORVEL_KERNELS_X86
     EXPECT_EQ(active_path(), available(Path::avx2) ? Path::avx2 : Path::sse2);
