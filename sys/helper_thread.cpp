@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <sched.h>
 #if defined(__SSE2__)
@@ -20,7 +21,11 @@ int start_helper_thread(pthread_t* thread, void* (*fn)(void*), void* arg) {
     const int here = sched_getcpu();
     if (sched_getaffinity(0, sizeof others, &others) != 0 || here < 0) return errno;
     CPU_CLR(here, &others);
-    if (CPU_COUNT(&others) == 0) return EAGAIN;
+    if (CPU_COUNT(&others) == 0) {
+        const char* always = std::getenv("MORVEL_HELPER_THREADS");
+        if (always == nullptr || std::strcmp(always, "always") != 0) return EAGAIN;
+        CPU_SET(here, &others);
+    }
 
     pthread_attr_t attr;
     if (const int err = pthread_attr_init(&attr); err != 0) return err;

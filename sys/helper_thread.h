@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +12,13 @@
 namespace morvel::sys {
 
 // Starts fn(arg) on a new thread that takes no signal (every signal is blocked in it, so that a
-// signal to the process is handled by the threads that were there before, as without it) and
-// that runs on another processor than the caller when there is another: the scheduler would
-// otherwise run a thread that the caller wakes on the caller's own processor, by turns with it.
-// Returns 0, or the error that kept the thread from starting (EAGAIN when the caller may run on
-// one processor only: a helper could only take turns with it).
+// signal to the process is handled by the threads that were there before) and that runs on
+// another processor than the caller when there is another: the scheduler would otherwise run a
+// thread that the caller wakes on the caller's own processor, by turns with it. Returns 0, or
+// the error that kept the thread from starting: EAGAIN when the caller may run on one processor
+// only, where a helper could only take turns with it, unless the environment variable
+// MORVEL_HELPER_THREADS is "always" (for the tests of the threaded paths, which then run on any
+// machine).
 int start_helper_thread(pthread_t* thread, void* (*fn)(void*), void* arg);
 
 // Copies n bytes into a block of a ring that another thread reads next, with stores that bypass
@@ -55,13 +58,12 @@ class HelperThread {
 // the count is raised or it is woken.
 class BlockCount {
   public:
-    // How long a waiter looks, in pauses (about 30 ns each on the processors here). A helper
-    // looks for about a hundred microseconds: it is ahead, and waits for the main thread as a
-    // rule. The main thread, which has nothing else to do while it waits, looks for about 2 ms:
-    // a processor that sleeps takes a while to be woken, in a virtual machine much longer, and
-    // the main thread's waits are few and short.
-    static constexpr int kHelperSpins = 4000;
-    static constexpr int kMainSpins = 65536;
+    // How long a waiter looks before it sleeps. A helper is ahead and waits for the main thread
+    // as a rule, so it looks briefly. The main thread, which has nothing else to do while it
+    // waits, looks longer: a processor that sleeps takes a while to be woken, in a virtual
+    // machine much longer, and the main thread's waits are few and short.
+    static constexpr std::chrono::microseconds kHelperSpin{100};
+    static constexpr std::chrono::microseconds kMainSpin{2000};
 
     std::uint64_t get() const { return n_.load(std::memory_order_seq_cst); }
     void set(std::uint64_t n) {
@@ -78,8 +80,8 @@ class BlockCount {
     // Returns once ready() is true. ready() must read what it depends on with sequentially
     // consistent loads, and whoever changes that must then call set() or wake().
     template <class Ready>
-    void wait(Ready ready, int spins) {
-        if (spin(ready, spins)) return;
+    void wait(Ready ready, std::chrono::microseconds spin_for) {
+        if (spin(ready, spin_for)) return;
         std::unique_lock<std::mutex> lock(m_);
         sleeping_.store(true, std::memory_order_seq_cst);
         cv_.wait(lock, ready);
@@ -89,13 +91,16 @@ class BlockCount {
     static void relax();
 
   private:
+    // Looks until ready() or until spin_for has passed; the clock is read every 64 looks, which
+    // is often enough for the bound and rare enough not to slow the looking.
     template <class Ready>
-    static bool spin(Ready& ready, int spins) {
-        for (int i = 0; i < spins; i++) {
+    static bool spin(Ready& ready, std::chrono::microseconds spin_for) {
+        const auto until = std::chrono::steady_clock::now() + spin_for;
+        for (unsigned i = 1;; i++) {
             if (ready()) return true;
             relax();
+            if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return ready();
         }
-        return ready();
     }
 
     std::atomic<std::uint64_t> n_{0};

@@ -51,7 +51,7 @@ void ReadAheadInput::run() {
     std::uint64_t n = 0;
     for (;; n++) {
         done_.wait([&] { return stopping_.load() || n - done_.get() < kBlocks; },
-                   BlockCount::kHelperSpins);
+                   BlockCount::kHelperSpin);
         if (stopping_.load()) break;
         Block& b = blocks_[n % kBlocks];
         if (n == 0) std::memset(landing_, 0, kBlock);
@@ -86,7 +86,7 @@ long ReadAheadInput::read(unsigned char* p, std::size_t n) {
     if (over_) return last_;
     if (!in_block_) {
         if (!threaded_) return read_direct(p, n);
-        read_.wait([&] { return read_.get() > next_ || ended_.load(); }, BlockCount::kMainSpins);
+        read_.wait([&] { return read_.get() > next_ || ended_.load(); }, BlockCount::kMainSpin);
         if (read_.get() == next_) return finish(0); // stopped before the end
         in_block_ = true;
         at_ = 0;

@@ -59,7 +59,7 @@ void WriteBehindOutput::run() {
         touched_.set(i + 1);
     }
     for (std::uint64_t n = 0;; n++) {
-        handed_.wait([&] { return ending_.load() || handed_.get() > n; }, BlockCount::kHelperSpins);
+        handed_.wait([&] { return ending_.load() || handed_.get() > n; }, BlockCount::kHelperSpin);
         if (ending_.load()) return;
         const Block& b = blocks_[n % kBlocks];
         if (const int err = write_all(fd_, b.bytes, b.size); err != 0) {
@@ -98,10 +98,10 @@ bool WriteBehindOutput::write(const unsigned char* p, std::size_t n) {
         return !known_failure() && write_direct(p, n);
     }
     written_.wait([&] { return failed_.load() || next_ - written_.get() < kBlocks; },
-                  BlockCount::kMainSpins);
+                  BlockCount::kMainSpin);
     if (known_failure()) return false;
     if (next_ < kBlocks)
-        touched_.wait([&] { return touched_.get() > next_; }, BlockCount::kMainSpins);
+        touched_.wait([&] { return touched_.get() > next_; }, BlockCount::kMainSpin);
     Block& b = blocks_[next_ % kBlocks];
     copy_past_caches(b.bytes, p, n);
     b.size = n;
@@ -122,7 +122,7 @@ void WriteBehindOutput::checked() {
 void WriteBehindOutput::settle() {
     if (threaded_)
         written_.wait([&] { return failed_.load() || written_.get() == next_; },
-                      BlockCount::kMainSpins);
+                      BlockCount::kMainSpin);
 }
 
 bool WriteBehindOutput::sync() {

@@ -121,7 +121,7 @@ TEST(LintCli, StandardInput) {
 // file, written behind: the bytes, their order among the messages on standard error and a disk
 // that fills up come out as through a pipe, which is written in place.
 TEST(LintCli, LargeSourceWrittenBehindAsInPlace) {
-    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
+    ASSERT_TRUE(start_helper_threads_everywhere());
     TempDir dir;
     std::string big;
     while (big.size() < 700 * 1024) big += fixture("keyword.src");
@@ -134,10 +134,7 @@ TEST(LintCli, LargeSourceWrittenBehindAsInPlace) {
     EXPECT_EQ(read_file(dir.file("out.txt")), pipe.out);
 
     Tmpfs disk(dir.file("disk"), "size=64k");
-    if (!disk.mounted()) {
-        std::cout << "skipped: " << disk.why() << "\n";
-        return;
-    }
+    if (!tmpfs_case_runs(disk)) return;
     const CliResult full = run_in(dir, "/bin/sh", {"-c", "'" + kLint + "' big.src > disk/out"});
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "morvel-lint: cannot write standard output: No space left on device\n");

@@ -62,7 +62,7 @@ Drained drain(morvel::Input& in, std::size_t chunk) {
 } // namespace
 
 TEST(ReadAhead, GivesTheFileInOrderWhateverTheSizes) {
-    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
+    ASSERT_TRUE(start_helper_threads_everywhere());
     const std::size_t sizes[] = {0,
                                  1,
                                  kReadBlock - 1,
@@ -93,7 +93,7 @@ TEST(ReadAhead, GivesTheFileInOrderWhateverTheSizes) {
 
 // A read that fails comes after every byte read before it, and stays the answer.
 TEST(ReadAhead, FailureComesAfterTheBytesBeforeIt) {
-    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
+    ASSERT_TRUE(start_helper_threads_everywhere());
     const std::size_t budgets[] = {0, 100, kReadBlock, 5 * kReadBlock + 3};
     for (std::size_t budget : budgets) {
         TempDir dir;
@@ -119,7 +119,7 @@ TEST(ReadAhead, FailureComesAfterTheBytesBeforeIt) {
 // Stopped midway, the input gives what it had and then its end; without start() it reads in
 // place.
 TEST(ReadAhead, StopAndUnstarted) {
-    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
+    ASSERT_TRUE(start_helper_threads_everywhere());
     TempDir dir;
     const std::string bytes = pattern(20 * kReadBlock);
     dir.write("in", bytes);
@@ -146,7 +146,7 @@ TEST(ReadAhead, StopAndUnstarted) {
 }
 
 TEST(WriteBehind, WritesTheBytesInOrderWhateverTheSizes) {
-    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
+    ASSERT_TRUE(start_helper_threads_everywhere());
     const std::size_t sizes[] = {
         1, 4096, kWriteBlock - 1, kWriteBlock, kWriteBlock + 1, 3 * kWriteBlock};
     for (std::size_t size : sizes) {
@@ -175,7 +175,7 @@ TEST(WriteBehind, WritesTheBytesInOrderWhateverTheSizes) {
 // the caller learns of it at a later write or at the latest at sync(), through the writer the
 // commands use.
 TEST(WriteBehind, FailureAtTheSameByteAsInPlace) {
-    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
+    ASSERT_TRUE(start_helper_threads_everywhere());
     const long budgets[] = {0, 1000, static_cast<long>(kWriteBlock),
                             static_cast<long>(6 * kWriteBlock + 17)};
     const std::string bytes = pattern(10 * kWriteBlock + 99);

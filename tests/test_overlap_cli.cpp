@@ -114,7 +114,7 @@ std::string as_regular(std::string console) {
 } // namespace
 
 TEST(Overlap, SameOutputConsoleAndStatusAsInPlace) {
-    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
+    ASSERT_TRUE(start_helper_threads_everywhere());
     TempDir dir;
     const std::string source = noisy_numbers(120000); // about 4.5 MB, 1.7 MB of output
     ASSERT_GT(source.size(), 2u * 1024 * 1024);
@@ -132,7 +132,7 @@ TEST(Overlap, SameOutputConsoleAndStatusAsInPlace) {
 // The output's disk fills up, or the file-size limit is reached, midway: both runs stop at the
 // same line, print the same console text up to it and the same reason, leave no file behind.
 TEST(Overlap, WriteFailureStopsWhereInPlaceStops) {
-    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
+    ASSERT_TRUE(start_helper_threads_everywhere());
     const std::string source = noisy_numbers(120000);
     struct Case {
         const char* what;
@@ -150,10 +150,7 @@ TEST(Overlap, WriteFailureStopsWhereInPlaceStops) {
         std::unique_ptr<Tmpfs> disk;
         if (c.tmpfs != nullptr) {
             disk = std::make_unique<Tmpfs>(dir.file("disk"), c.tmpfs);
-            if (!disk->mounted()) {
-                std::cout << "skipped: " << disk->why() << "\n";
-                continue;
-            }
+            if (!tmpfs_case_runs(*disk)) continue;
             mkdir(dir.file("fifo").c_str(), 0755);
             symlink("../disk/f.tad", dir.file("fifo/out.tad").c_str());
             symlink("disk/r.tad", dir.file("out.tad").c_str());
@@ -174,6 +171,7 @@ TEST(Overlap, WriteFailureStopsWhereInPlaceStops) {
 // A stopping signal in the middle of a run with its helper threads: the main thread still takes
 // it, removes the temporary file and stops, and the previous output stays.
 TEST(Overlap, StoppingSignalKeepsThePreviousOutput) {
+    ASSERT_TRUE(start_helper_threads_everywhere());
     const std::string source = noisy_numbers(2000000); // about 75 MB: the run takes a while
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
@@ -201,10 +199,10 @@ TEST(Overlap, StoppingSignalKeepsThePreviousOutput) {
 // takes no signal, could write into it after that. The source is still read ahead, so the run
 // has two threads, not three.
 TEST(Overlap, OutputWrittenInPlaceIsNotWrittenBehind) {
-    if (!helper_threads_run_here()) GTEST_SKIP() << "no helper thread here (one processor)";
+    ASSERT_TRUE(start_helper_threads_everywhere());
     TempDir dir;
     Tmpfs disk(dir.file("disk"), "size=64m,nr_inodes=2"); // the root folder and one file
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    TMPFS_OR_SKIP(disk);
     dir.write("s.src", noisy_numbers(2000000));
     const struct {
         const char* output;

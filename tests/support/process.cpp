@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "sys/helper_thread.h"
+#include "tests/support/privilege.h"
 
 namespace {
 
@@ -62,6 +63,12 @@ Process::Process(const Launch& launch) {
         setrlimit(RLIMIT_FSIZE, &lim);
     }
     set_signals(launch);
+    if (launch.unprivileged) {
+        if (const char* why = become_unprivileged(); *why != '\0') {
+            std::fprintf(stderr, "cannot run as an unprivileged user: %s\n", why);
+            _exit(126);
+        }
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(launch.program.c_str()));
     for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -110,7 +117,8 @@ Watchdog::~Watchdog() {
     alarm(0);
 }
 
-bool helper_threads_run_here() {
+bool start_helper_threads_everywhere() {
+    setenv("MORVEL_HELPER_THREADS", "always", 1);
     morvel::sys::HelperThread probe;
     if (!probe.start([](void*) -> void* { return nullptr; }, nullptr)) return false;
     probe.join();

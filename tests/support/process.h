@@ -20,6 +20,7 @@ struct Launch {
     long file_size_limit = 0;         // bytes, 0 for none; SIGXFSZ keeps its default action
     std::vector<int> ignored_signals; // SIG_IGN at start, as a shell gives a background job
     const char* locale = "C";
+    bool unprivileged = false; // as become_unprivileged() (privilege.h); status 126 when it cannot
 };
 
 class Process {
@@ -59,7 +60,8 @@ class Watchdog {
     Watchdog& operator=(const Watchdog&) = delete;
 };
 
-// Whether this process may start a helper thread (sys/helper_thread.h): not where it may run on
-// one processor only, where the commands read and write in place and the tests of the threaded
-// paths have nothing to compare.
-bool helper_threads_run_here();
+// Makes helper threads (sys/helper_thread.h) start in this process and in the commands it
+// starts even where they may run on one processor only (MORVEL_HELPER_THREADS=always), so that
+// the tests of the threaded paths run on any machine; false when a helper thread still cannot
+// start.
+bool start_helper_threads_everywhere();
