@@ -22,6 +22,7 @@
 #include "tests/support/commands.h"
 #include "tests/support/fixture.h"
 #include "tests/support/html_check.h"
+#include "tests/support/privilege.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ std::string find_chromium() {
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return {};
-}
-
-bool under_ci() {
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
 }
 
 #define REQUIRE_CHROMIUM(chromium)                                                                 \

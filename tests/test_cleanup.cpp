@@ -11,6 +11,7 @@
 #include "sys/safe_file.h"
 #include "tests/support/cli.h"
 #include "tests/support/faults.h"
+#include "tests/support/privilege.h"
 #include "unpack/safe_dir.h"
 
 using namespace morvel::sys;
@@ -122,7 +123,7 @@ TEST(Cleanup, HeldSignalsWaitUntilReleased) {
 
 // An output written in place (its folder takes no new file) is incomplete until committed: a
 // stopping signal removes it, or empties it when the folder refuses the removal too. Root may
-// write anywhere, so the child runs as "nobody" then.
+// write anywhere, so the child runs as an unprivileged user.
 TEST(Cleanup, AStoppingSignalEmptiesAnOutputWrittenInPlace) {
     TempDir dir;
     chmod(dir.path().c_str(), 0755);
@@ -134,7 +135,10 @@ TEST(Cleanup, AStoppingSignalEmptiesAnOutputWrittenInPlace) {
     ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
     pid_t pid = fork();
     if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(9);
+        if (const char* why = become_unprivileged(); *why != '\0') {
+            std::fprintf(stderr, "cannot test permissions: %s\n", why);
+            _exit(9);
+        }
         install_cleanup_handlers();
         SafeFile f;
         if (!f.open(dir.file("shut/out.tad").c_str()) || !f.direct()) _exit(10);

@@ -14,6 +14,7 @@
 #include "sys/safe_file.h"
 #include "tests/support/cli.h"
 #include "tests/support/faults.h"
+#include "tests/support/privilege.h"
 
 using morvel::sys::SafeFile;
 
@@ -48,12 +49,15 @@ class UmaskGuard {
     mode_t old_;
 };
 
-// Runs fn in a child process without privileges (as "nobody" when the tests run as root, since
-// root may write where nobody else may); its return value is the child's exit status.
+// Runs fn in a child process as an unprivileged user (become_unprivileged); its return value is
+// the child's exit status, 99 when it could not drop root's privileges.
 int unprivileged(const std::function<int()>& fn) {
     pid_t pid = fork();
     if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        if (const char* why = become_unprivileged(); *why != '\0') {
+            std::fprintf(stderr, "cannot test permissions: %s\n", why);
+            _exit(99);
+        }
         _exit(fn());
     }
     int status = 0;

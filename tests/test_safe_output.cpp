@@ -177,7 +177,10 @@ TEST(SafeOutput, LinkToAFullDisk) {
     EXPECT_EQ(dir.read("disk/other.tad"), previous);
     EXPECT_TRUE(hidden_in(dir.file("disk")).empty());
     EXPECT_TRUE(hidden_in(dir.path()).empty());
-    if (!disk.mounted()) GTEST_SKIP() << disk.why() << "; a file-size limit was used instead";
+    if (!disk.mounted()) {
+        if (under_ci()) FAIL() << disk.why();
+        GTEST_SKIP() << disk.why() << "; a file-size limit was used instead";
+    }
 }
 
 TEST(SafeOutput, LinksAndPermissionBitsAreKept) {
@@ -432,7 +435,7 @@ TEST(SafeOutput, ManyRunsAtOnceLeaveOneOfTheirOutputs) {
 TEST(SafeOutput, FolderWithoutRoomForATemporaryFile) {
     TempDir dir;
     Tmpfs disk(dir.file("disk"), "size=4m,nr_inodes=2"); // the root folder and one file
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    TMPFS_OR_SKIP(disk);
     dir.write("disk/out.tad", "previous");
     const ino_t inode = stat_of(dir.file("disk/out.tad")).st_ino;
     const std::string source = numbers_source(100);
@@ -463,7 +466,7 @@ TEST(SafeOutput, FolderWithoutRoomForATemporaryFile) {
 TEST(SafeOutput, StoppedInPlaceRunRemovesTheIncompleteOutput) {
     TempDir dir;
     Tmpfs disk(dir.file("disk"), "size=4m,nr_inodes=2");
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    TMPFS_OR_SKIP(disk);
     dir.write("disk/out.tad", "previous");
     FifoSource source(dir, "s.src");
     Watchdog watchdog(60);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/support/fixture.h"
+#include "tests/support/privilege.h"
 
 TempDir::TempDir() {
     char templ[] = "/tmp/morvel-test-XXXXXX";
@@ -59,6 +60,12 @@ CliResult run_in(const TempDir& dir, const std::string& program,
             rlimit lim{static_cast<rlim_t>(options.file_size_limit),
                        static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &lim);
+        }
+        if (options.unprivileged) {
+            if (const char* why = become_unprivileged(); *why != '\0') {
+                std::fprintf(stderr, "cannot run as an unprivileged user: %s\n", why);
+                _exit(126);
+            }
         }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));

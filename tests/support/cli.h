@@ -13,6 +13,9 @@ struct CliResult {
 struct CliOptions {
     const char* locale = "C";
     long file_size_limit = 0; // bytes, 0 for none; SIGXFSZ keeps its default action
+    // As a real unprivileged user (become_unprivileged() in tests/support/privilege.h), for a
+    // folder the user may not write; status 126 and the reason on stderr when it cannot.
+    bool unprivileged = false;
 };
 
 // A fresh temporary directory, removed with everything in it at the end of the test.
