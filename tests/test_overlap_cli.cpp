@@ -197,34 +197,37 @@ TEST(Overlap, StoppingSignalKeepsThePreviousOutput) {
 // An output written in place (its folder takes no temporary file) is not written behind: a
 // stopping signal empties such a file when it cannot remove it, and a writing thread, which
 // takes no signal, could write into it after that. The source is still read ahead, so the run
-// has two threads, not three.
+// has one thread fewer than a run whose output is written behind (under an emulator, which has
+// threads of its own, both have more).
 TEST(Overlap, OutputWrittenInPlaceIsNotWrittenBehind) {
     ASSERT_TRUE(start_helper_threads_everywhere());
     TempDir dir;
     Tmpfs disk(dir.file("disk"), "size=64m,nr_inodes=2"); // the root folder and one file
     TMPFS_OR_SKIP(disk);
     dir.write("s.src", noisy_numbers(2000000));
-    const struct {
-        const char* output;
-        std::size_t threads;
-    } cases[] = {{"out", 3}, {"disk/out", 2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.output);
-        dir.write(std::string(c.output) + ".tad", "previous");
+    std::size_t most[2] = {0, 0};
+    const char* outputs[2] = {"out", "disk/out"};
+    for (int k = 0; k < 2; k++) {
+        SCOPED_TRACE(outputs[k]);
+        dir.write(std::string(outputs[k]) + ".tad", "previous");
         Watchdog watchdog(60);
         Launch l;
         l.dir = dir.path();
         l.program = kMorvel;
-        l.args = {"s", c.output};
+        l.args = {"s", outputs[k]};
         Process p(l);
         const std::string tasks = "/proc/" + std::to_string(p.pid()) + "/task";
-        std::size_t seen = 0;
         // The most threads seen until it has ended (and waits to be reaped: state Z).
-        while (seen < 3 && !has_ended(p.pid())) {
-            seen = std::max(seen, entries(tasks).size());
+        while (!has_ended(p.pid())) {
+            most[k] = std::max(most[k], entries(tasks).size());
             usleep(100);
         }
         EXPECT_EQ(p.wait().number, 2);
-        EXPECT_EQ(seen, c.threads);
     }
+#if MORVEL_TEST_EMULATED
+    EXPECT_GE(most[1], 2u);
+#else
+    EXPECT_EQ(most[0], 3u) << "the main thread, the reader and the writer";
+#endif
+    EXPECT_EQ(most[1] + 1, most[0]) << "no writer for the output written in place";
 }

@@ -368,6 +368,9 @@ TEST(TaddumpCli, OutOfMemoryIsAMessage) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
 #endif
+#if MORVEL_TEST_EMULATED
+    GTEST_SKIP() << "the emulator's own code buffer takes more address space than the limit";
+#endif
     TempDir dir;
     dir.write("x.tad", std::string("\xE7\xFF\xFF\xFF\x00\x00\x80\x0C", 8) + carrier_prefix());
     const CliResult r =
