@@ -83,8 +83,9 @@ struct Asm {
         sym_stop = -1;
         return fp.next_line(kLineMax, &buf.b, &buf_len, &buf_tab) != 0;
     }
-    static int check_line(const char* str);
-    // The same for the line as read, whose text is len bytes long (a line feed only at its end).
+    // 1 when the line as read is processed, 0 when it is skipped: empty, blanks and tabs only,
+    // or a comment that begins with "//". Its text is len bytes long, a line feed only at its
+    // end.
     static int check_line(const char* str, int len) {
         // Most lines begin with a byte that is neither blank nor slash.
         const auto first = static_cast<unsigned char>(str[0]);

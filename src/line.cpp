@@ -5,15 +5,6 @@
 
 namespace morvel {
 
-int Asm::check_line(const char* str) {
-    if (str[0] == '\0') return 0;
-    if (str[0] == '/' && str[1] == '/') return 0;
-    for (const char* p = str; *p != '\0' && *p != '\n'; p++) {
-        if (*p != ' ' && *p != '\t') return 1;
-    }
-    return 0;
-}
-
 void Asm::unique_line(char* str) {
     for (char* p = std::strchr(str, '\t'); p != nullptr; p = std::strchr(p + 1, '\t')) *p = ' ';
 }

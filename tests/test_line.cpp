@@ -112,16 +112,42 @@ TEST(ReadLine, FailedReadEndsInputWithError) {
     EXPECT_EQ(error, 5);
 }
 
+// The skip rules as the dispatcher applies them, to the line as read: its text (up to a NUL) and
+// the readable padding behind it, which the word-at-a-time checks look into.
 TEST(CheckLine, SkipRules) {
     struct Case {
-        const char* line;
+        std::string line;
         int processed;
     } cases[] = {
-        {"", 0},        {"\n", 0},         {"   \n", 0},  {"\t \t\n", 0}, {"  ", 0},
-        {"//x\n", 0},   {"//", 0},         {" //x\n", 1}, {"/x\n", 1},    {"x\n", 1},
-        {"  \tx\n", 1}, {"\x81\x40\n", 1}, {"\x0b\n", 1},
+        {"", 0},
+        {"\n", 0},
+        {"   \n", 0},
+        {"\t \t\n", 0},
+        {"  ", 0},
+        {"//x\n", 0},
+        {"//", 0},
+        {" //x\n", 1},
+        {"/x\n", 1},
+        {"x\n", 1},
+        {"  \tx\n", 1},
+        {"\x81\x40\n", 1},
+        {"\x0b\n", 1},
+        {"        BYTE    b\n", 1},               // a data row: eight blanks, then its type
+        {"        \n", 0},                        // eight blanks and nothing
+        {std::string(16, ' ') + "\n", 0},         // whole words of blanks
+        {std::string(16, ' ') + "x\n", 1},        // a byte after them
+        {std::string(23, ' ') + "\t\n", 0},       // a tab in the tail
+        {std::string("  \0x\n", 5), 0},           // the text ends at the NUL
+        {std::string("        \0BYTE\n", 14), 0}, // even where a type would follow
     };
-    for (const Case& c : cases) EXPECT_EQ(Asm::check_line(c.line), c.processed) << c.line;
+    for (const Case& c : cases) {
+        BUFFER buf{};
+        std::memset(buf.own, 'x', sizeof buf.own); // junk behind the text
+        std::memcpy(buf.own, c.line.data(), c.line.size());
+        buf.own[c.line.size()] = '\0';
+        const int len = static_cast<int>(std::strlen(buf.own));
+        EXPECT_EQ(Asm::check_line(buf.own, len), c.processed) << c.line;
+    }
 }
 
 TEST(UniqueLine, EachTabBecomesOneSpace) {

@@ -192,13 +192,13 @@ TEST(LintClassify, KeywordsAsTheDispatcherFindsThem) {
             if (morvel::begins_with_keyword(buf.own, morvel::kDirectiveKeywords[i])) directive = i;
         for (int i = 0; i < morvel::kHeaderCount && header < 0 && directive < 0; i++)
             if (morvel::begins_with_keyword(buf.own, morvel::kHeaderKeywords[i])) header = i;
-        if (morvel::Asm::check_line(buf.own) == 0) directive = header = -1;
+        if (morvel::Asm::check_line(buf.own, line.len) == 0) directive = header = -1;
         EXPECT_EQ(line.directive, directive) << text;
         EXPECT_EQ(line.header, header) << text;
-        const Kind kind = directive >= 0                          ? Kind::directive
-                          : header >= 0                           ? Kind::header
-                          : morvel::Asm::check_line(buf.own) == 0 ? Kind::skipped
-                                                                  : Kind::ignored;
+        const Kind kind = directive >= 0                                    ? Kind::directive
+                          : header >= 0                                     ? Kind::header
+                          : morvel::Asm::check_line(buf.own, line.len) == 0 ? Kind::skipped
+                                                                            : Kind::ignored;
         EXPECT_EQ(line.kind, kind) << text;
     }
 }
