@@ -400,42 +400,151 @@ TEST(TadListing, EveryKindWithItsFields) {
     for (const Case& c : cases) EXPECT_EQ(fields_of(c.tad), c.lines) << c.what;
 }
 
-// Every kind of the table is named by the listing, even for a body of zeros.
-TEST(TadListing, NamesEveryKindOfTheTable) {
-    using tad::kAnySub;
-    using tad::kNoFusen;
+// Every segment kind and fusen sub-ID that the format note describes, written out here from the
+// note (not from the reader's table), with the name the listing gives it: each is named so,
+// and the reader's table has no kind that the note does not describe.
+TEST(TadListing, NamesEveryKindOfTheFormatNote) {
+    constexpr int kNoFusen = -1; // the body has no fusen word
+    constexpr int kAnySub = -2;  // one name for every sub-ID
     struct Kind {
-        SCODE id;
+        unsigned id; // the low byte of the segment identifier 0xFFxx
         int sub;
         const char* name;
     };
     const Kind kinds[] = {
-#define MORVEL_TEST_KIND(symbol, sub, name, fn) {seg_id::symbol, sub, name},
-        MORVEL_TAD_KINDS(MORVEL_TEST_KIND)
-#undef MORVEL_TEST_KIND
+        // Blocks and the segments that stand alone.
+        {0xE0, kNoFusen, "information"},
+        {0xE1, kNoFusen, "text block"},
+        {0xE2, kNoFusen, "end of text block"},
+        {0xE3, kNoFusen, "figure block"},
+        {0xE4, kNoFusen, "end of figure block"},
+        {0xE5, kNoFusen, "image"},
+        {0xE6, kNoFusen, "virtual object"},
+        {0xE7, kNoFusen, "specified fusen"},
+        {0xE8, kNoFusen, "function fusen"},
+        {0xE9, kNoFusen, "setting fusen"},
+        // Text page layout.
+        {0xA0, 0x00, "paper"},
+        {0xA0, 0x01, "margins"},
+        {0xA0, 0x02, "columns"},
+        {0xA0, 0x03, "overlay definition"},
+        {0xA0, 0x04, "overlay selection"},
+        {0xA0, 0x05, "frame opening"},
+        {0xA0, 0x06, "page number"},
+        {0xA0, 0x07, "conditional page break"},
+        {0xA0, 0x08, "fill line"},
+        // Line format.
+        {0xA1, 0x00, "line spacing"},
+        {0xA1, 0x01, "alignment"},
+        {0xA1, 0x02, "tab format"},
+        {0xA1, 0x03, "field format"},
+        {0xA1, 0x04, "text direction"},
+        {0xA1, 0x05, "line-start move"},
+        // Character attributes (sub-ID 5 is not described).
+        {0xA2, 0x00, "font name"},
+        {0xA2, 0x01, "font type"},
+        {0xA2, 0x02, "font size"},
+        {0xA2, 0x03, "font scale"},
+        {0xA2, 0x04, "character spacing"},
+        {0xA2, 0x06, "font colour"},
+        {0xA2, 0x07, "baseline move"},
+        // Special characters.
+        {0xA3, 0x00, "fixed-width space"},
+        {0xA3, 0x01, "fill character"},
+        // Character layout.
+        {0xA4, 0x00, "ligature start"},
+        {0xA4, 0x01, "ligature end"},
+        {0xA4, 0x02, "warichu start"},
+        {0xA4, 0x03, "warichu end"},
+        {0xA4, 0x04, "sub/superscript start"},
+        {0xA4, 0x05, "sub/superscript end"},
+        {0xA4, 0x06, "ruby start"},
+        {0xA4, 0x07, "ruby end"},
+        {0xA4, 0x08, "kinsoku, not at line start"},
+        {0xA4, 0x09, "kinsoku, not at line end"},
+        {0xA4, 0x0A, "fixed-width space"},
+        // Decoration ranges, start and end.
+        {0xA5, 0x00, "underline start"},
+        {0xA5, 0x01, "underline end"},
+        {0xA5, 0x02, "overline start"},
+        {0xA5, 0x03, "overline end"},
+        {0xA5, 0x04, "strike-through start"},
+        {0xA5, 0x05, "strike-through end"},
+        {0xA5, 0x06, "box start"},
+        {0xA5, 0x07, "box end"},
+        {0xA5, 0x08, "emphasis dots above start"},
+        {0xA5, 0x09, "emphasis dots above end"},
+        {0xA5, 0x0A, "emphasis dots below start"},
+        {0xA5, 0x0B, "emphasis dots below end"},
+        {0xA5, 0x0C, "inverse start"},
+        {0xA5, 0x0D, "inverse end"},
+        {0xA5, 0x0E, "mesh start"},
+        {0xA5, 0x0F, "mesh end"},
+        {0xA5, 0x10, "background start"},
+        {0xA5, 0x11, "background end"},
+        {0xA5, 0x12, "no-print start"},
+        {0xA5, 0x13, "no-print end"},
+        // Variables, memos and application fusen of a text.
+        {0xAD, kAnySub, "variable reference"},
+        {0xAE, kAnySub, "text memo"},
+        {0xAF, kAnySub, "text application fusen"},
+        // Figure elements.
+        {0xB0, 0x00, "rectangle"},
+        {0xB0, 0x01, "rounded rectangle"},
+        {0xB0, 0x02, "ellipse"},
+        {0xB0, 0x03, "arc"},
+        {0xB0, 0x04, "chord"},
+        {0xB0, 0x05, "polygon"},
+        {0xB0, 0x06, "line"},
+        {0xB0, 0x07, "elliptical arc"},
+        {0xB0, 0x08, "polyline"},
+        {0xB0, 0x09, "curve"},
+        {0xB0, 0x0A, "marker"},
+        {0xB0, 0x0B, "free figure"},
+        // Figure data definitions.
+        {0xB1, 0x00, "colour map"},
+        {0xB1, 0x01, "mask"},
+        {0xB1, 0x02, "colour pattern"},
+        {0xB1, 0x03, "line type"},
+        {0xB1, 0x04, "marker definition"},
+        // Groups, macros, modifiers, figure page layout, memos and application fusen.
+        {0xB2, 0x00, "group start"},
+        {0xB2, 0x01, "group end"},
+        {0xB3, kAnySub, "macro"},
+        {0xB4, 0x00, "arrows"},
+        {0xB4, 0x01, "transform"},
+        {0xB5, 0x00, "figure paper"},
+        {0xB5, 0x01, "figure margins"},
+        {0xB5, 0x03, "figure overlay definition"},
+        {0xB5, 0x04, "figure overlay selection"},
+        {0xB5, 0x06, "figure page number"},
+        {0xBE, kAnySub, "figure memo"},
+        {0xBF, kAnySub, "figure application fusen"},
     };
-    int named = 0;
+    const std::vector<unsigned> zeros(40, 0);
     for (const Kind& k : kinds) {
-        const std::vector<unsigned> zeros(40, 0);
+        SCOPED_TRACE(k.name);
         std::vector<std::string> segments;
         if (k.sub == kNoFusen) {
             segments = {segment(k.id, zeros)};
         } else if (k.sub == kAnySub) {
             segments = {segment(k.id, zeros, 0, 0x00), segment(k.id, zeros, 0, 0x7E)};
         } else {
-            segments = {segment(k.id, zeros, 0, k.sub)};
+            segments = {segment(k.id, zeros, 0, static_cast<unsigned>(k.sub))};
         }
         for (const std::string& tad : segments) {
             const std::string fields = fields_of(tad);
             const std::string start = std::string("          ") + k.name;
-            EXPECT_EQ(fields.rfind(start, 0), 0u) << k.name << "\n" << fields;
-            EXPECT_NE(std::string(":\n ").find(fields[start.size()]), std::string::npos)
-                << k.name << "\n"
-                << fields;
-            named++;
+            EXPECT_EQ(fields.rfind(start, 0), 0u) << fields;
+            ASSERT_GT(fields.size(), start.size()) << fields;
+            EXPECT_NE(std::string(":\n ").find(fields[start.size()]), std::string::npos) << fields;
         }
     }
-    EXPECT_GE(named, 100);
+    // The reader's table: as many kinds as the note describes, so none beyond them.
+#define MORVEL_TEST_KIND(symbol, sub, name, fn) +1
+    constexpr int table_size = 0 MORVEL_TAD_KINDS(MORVEL_TEST_KIND);
+#undef MORVEL_TEST_KIND
+    EXPECT_EQ(table_size, static_cast<int>(std::size(kinds)));
 }
 
 TEST(TadListing, NestedItemsAreIndentedUnderTheirParent) {
