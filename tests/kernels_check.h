@@ -1,8 +1,9 @@
 // Differential checks of the fast line path, shared by the kernel tests and the differential
-// fuzzer: the kernels of every path (scalar, SSE2, AVX2) against the byte-at-a-time reference
-// forms on the same bytes, each path's whole assembly against the reference's, the reader
-// against a byte-at-a-time line splitter, and the text encoder against the byte-at-a-time
-// encoder that retries every unmatched token from each of its bytes. Each check returns an empty
+// fuzzer: the kernels of every path (scalar, SSE2, AVX2) against byte-at-a-time reference forms
+// on the same bytes (for the double-byte runs one written here), each path's whole assembly
+// against the reference's, the reader against a byte-at-a-time line splitter, and the text
+// encoder against the byte-at-a-time encoder that retries every unmatched token from each of
+// its bytes. Each check returns an empty
 // string when all agree, else what differs.
 #pragma once
 
@@ -62,11 +63,40 @@ inline std::string check_classify(const std::uint8_t* data, std::size_t size) {
     return {};
 }
 
+// The double-byte run at the start of p[0, n), one character at a time, with the byte ranges and
+// the arithmetic of the Shift_JIS standard written here apart from the core's tables: a lead
+// byte 0x81 to 0x9F or 0xE0 to 0xFC, a trail byte 0x40 to 0x7E or 0x80 to 0xFC; the lead bytes
+// from 0xF0 have no code (0). Returns the bytes consumed.
+inline int reference_sjis_run(const unsigned char* p, int n, unsigned char* out) {
+    auto lead = [](unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    auto trail = [](unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); };
+    int i = 0;
+    for (; i + 1 < n && lead(p[i]) && trail(p[i + 1]); i += 2) {
+        unsigned row = p[i], cell = p[i + 1];
+        unsigned code = 0;
+        if (row < 0xF0) {
+            if (row >= 0xE0) row -= 0x40; // the second range of lead bytes follows the first
+            row = (row - 0x81) * 2 + 0x21;
+            if (cell >= 0x9F) { // the even row of the pair
+                row++;
+                cell -= 0x7E;
+            } else {
+                if (cell >= 0x80) cell--; // 0x7F is no trail byte
+                cell -= 0x1F;
+            }
+            code = row << 8 | cell;
+        }
+        out[i] = static_cast<unsigned char>(code & 0xFF);
+        out[i + 1] = static_cast<unsigned char>(code >> 8);
+    }
+    return i;
+}
+
 inline std::string check_sjis_run(const std::uint8_t* data, std::size_t size) {
     const int n = static_cast<int>(std::min<std::size_t>(size, morvel::kLineMax));
     Padded in(data, static_cast<std::size_t>(n));
     std::vector<unsigned char> out0(2 * morvel::kLineMax + 64, 0);
-    const int used0 = morvel::kernels::table(Path::reference).sjis_run(in.data(), n, out0.data());
+    const int used0 = reference_sjis_run(in.data(), n, out0.data());
     for (Path p : paths()) {
         std::vector<unsigned char> out(2 * morvel::kLineMax + 64, 0);
         const int used = morvel::kernels::table(p).sjis_run(in.data(), n, out.data());
