@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "lint/printer.h"
@@ -78,16 +79,30 @@ TEST(LintClean, DocumentationExamples) {
             const std::vector<Found> found = not_notes(lint_text(e.source).found);
             expect_listing_complete(e.source, e.where);
             if (e.has_console) {
-                // It shows morvel's messages: each is an error finding.
-                bool error = false;
-                for (const Found& f : found) error = error || f.severity == "error";
-                EXPECT_TRUE(error) << e.where;
+                // It shows morvel's messages: each is an error finding on the message's line.
+                const Assembled assembled = assemble_text(e.source);
+                std::vector<std::int64_t> morvel_lines, error_lines;
+                const std::regex message("(err|auto) ([0-9]{5}):");
+                for (auto m = std::sregex_iterator(assembled.console.begin(),
+                                                   assembled.console.end(), message);
+                     m != std::sregex_iterator(); ++m)
+                    morvel_lines.push_back(std::stoll((*m)[2]));
+                for (const Found& f : found)
+                    if (f.severity == "error") error_lines.push_back(f.line);
+                EXPECT_FALSE(morvel_lines.empty()) << e.where;
+                EXPECT_EQ(error_lines, morvel_lines) << e.where << "\n" << describe(found);
                 continue;
             }
             if (e.source.find("65535") != std::string::npos &&
                 e.source.find("END SEGMENT") == std::string::npos) {
                 // The header of a long segment, shown alone: a segment that never ends.
-                EXPECT_EQ(found.size(), 2u) << e.where << "\n" << describe(found);
+                EXPECT_EQ(describe(found),
+                          "1 1 structure warning: the segment begun here never ends (no END "
+                          "SEGMENT)\n"
+                          "3 34 length warning: LEN: declares 65535 bytes and the segment holds 0 "
+                          "up to the end of the file; morvel never checks it, since the segment "
+                          "is not closed\n")
+                    << e.where;
                 continue;
             }
             EXPECT_EQ(describe(found), "") << e.where;

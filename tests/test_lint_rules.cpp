@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
+#include "src/stream.h"
 #include "tests/lint_harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -46,13 +49,23 @@ INSTANTIATE_TEST_SUITE_P(Lint, Fixture,
                              return n;
                          });
 
-// Every message of morvel becomes one finding of severity error, on the file's own line.
+// Every message of morvel becomes one finding of severity error, on the file's own line, in the
+// order morvel prints them.
 TEST(Lint, EveryMessageOfMorvelIsAnError) {
-    const LintRun run = lint_text(repo_file("examples/mistakes.src"));
-    int errors = 0;
-    for (const Found& f : run.found) errors += f.severity == "error";
-    EXPECT_EQ(errors, 8); // morvel prints 8 messages for it
-    EXPECT_EQ(run.summary.errors, 8);
+    const std::string source = repo_file("examples/mistakes.src");
+    const Assembled assembled = assemble_text(source);
+    std::vector<std::int64_t> morvel_lines;
+    const std::regex message("(err|auto) ([0-9]{5}):");
+    for (auto m = std::sregex_iterator(assembled.console.begin(), assembled.console.end(), message);
+         m != std::sregex_iterator(); ++m)
+        morvel_lines.push_back(std::stoll((*m)[2]));
+    ASSERT_EQ(static_cast<std::int64_t>(morvel_lines.size()), assembled.err_cnt);
+    const LintRun run = lint_text(source);
+    std::vector<std::int64_t> error_lines;
+    for (const Found& f : run.found)
+        if (f.severity == "error") error_lines.push_back(f.line);
+    EXPECT_EQ(error_lines, morvel_lines);
+    EXPECT_EQ(run.summary.errors, assembled.err_cnt);
 }
 
 // What the messages say: what morvel does with the line, and what was meant.
@@ -88,20 +101,52 @@ TEST(Lint, MessagesSayWhatMorvelDoesAndWhatWasMeant) {
     }
 }
 
-// --rule and --no-rule only choose what is shown; the exit counts follow.
+// --rule and --no-rule only choose what is shown; the exit counts follow. The fixture has
+// findings of three rules, so that the choice has something to keep and something to drop.
 TEST(Lint, RuleSelectionKeepsOnlyThoseFindings) {
-    const std::string source = repo_file("tests/lint/structure.src");
-    morvel::MemoryInput in(source);
-    morvel::lint::Options options;
-    options.rules = morvel::lint::RuleSet::none();
-    options.rules.add(morvel::lint::Rule::column);
-    struct Count final : morvel::lint::Sink {
-        void finding(const morvel::lint::Finding&) override { n++; }
-        int n = 0;
-    } count;
-    const morvel::lint::Summary s = morvel::lint::lint(in, options, count);
-    EXPECT_EQ(count.n, 0);
-    EXPECT_EQ(s.errors + s.warnings, 0);
+    const std::string source = repo_file("tests/lint/long-line.src");
+    std::vector<std::string> all = expect_table("tests/lint/long-line.expect");
+    std::sort(all.begin(), all.end());
+    std::vector<std::string> long_lines, others;
+    for (const std::string& k : all)
+        (k.find(" long-line ") != std::string::npos ? long_lines : others).push_back(k);
+    ASSERT_FALSE(long_lines.empty());
+    ASSERT_FALSE(others.empty());
+
+    struct Keys final : morvel::lint::Sink {
+        void finding(const morvel::lint::Finding& f) override {
+            found.push_back({f.at.line, f.at.col, morvel::lint::rule_name(f.rule),
+                             morvel::lint::severity_name(f.severity), std::string(f.message)});
+        }
+        std::vector<Found> found;
+    };
+    struct Case {
+        const char* what;
+        bool only; // --rule long-line, else --no-rule long-line
+        const std::vector<std::string>& expected;
+    };
+    for (const Case& c :
+         {Case{"--rule long-line", true, long_lines}, Case{"--no-rule long-line", false, others}}) {
+        SCOPED_TRACE(c.what);
+        morvel::MemoryInput in(source);
+        morvel::lint::Options options;
+        options.rules = c.only ? morvel::lint::RuleSet::none() : morvel::lint::RuleSet::all();
+        if (c.only) {
+            options.rules.add(morvel::lint::Rule::long_line);
+        } else {
+            options.rules.remove(morvel::lint::Rule::long_line);
+        }
+        Keys sink;
+        const morvel::lint::Summary s = morvel::lint::lint(in, options, sink);
+        EXPECT_EQ(keys(sink.found), c.expected);
+        std::int64_t errors = 0, warnings = 0;
+        for (const Found& f : sink.found) {
+            errors += f.severity == "error";
+            warnings += f.severity == "warning";
+        }
+        EXPECT_EQ(s.errors, errors);
+        EXPECT_EQ(s.warnings, warnings);
+    }
 }
 
 } // namespace

@@ -44,10 +44,13 @@ std::string listing_of(const std::string& tad) {
 std::string text_of(const std::string& tad) {
     return view(tad, [](auto* d, std::size_t n, Writer& w) { dump::text(d, n, w); });
 }
-int problems_of(const std::string& tad) {
+int problems_of(const std::string& tad, std::string* said = nullptr) {
     StringOutput out;
     Writer w(out);
-    return dump::check(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), w);
+    const int n = dump::check(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), w);
+    w.flush();
+    if (said != nullptr) *said = out.bytes;
+    return n;
 }
 
 // The source view of tad assembles, without a message, to tad itself: with every body whole,
@@ -213,10 +216,24 @@ TEST(TadDump, TextOfHello) {
               "©２０２６　モーヴェルé\n");
 }
 
+// Each problem the check finds, and what it says about it.
 TEST(TadDump, Problems) {
-    EXPECT_EQ(problems_of(""), 1);
-    EXPECT_EQ(problems_of("\x41"), 1);
-    EXPECT_EQ(problems_of(seg_header(0xFFE1, 10) + "abc"), 1);
-    EXPECT_EQ(problems_of("\xE1\xFF\x05"), 1);
-    EXPECT_EQ(problems_of(seg_header(0xFFE1, 2) + "ab" + le16(0x2422)), 0);
+    struct Case {
+        std::string tad;
+        const char* says; // empty: nothing to report
+    };
+    const Case cases[] = {
+        {"", "empty file: no TAD data\n"},
+        {"\x41", "offset 0x00000000: odd byte count: a last byte that makes no word\n"},
+        {seg_header(0xFFE1, 10) + "abc",
+         "offset 0x00000000: segment 0xFFE1 declares 10 bytes, 3 present\n"},
+        {"\xE1\xFF\x05", "offset 0x00000000: segment 0xFFE1 cut short in its header\n"},
+        {seg_header(0xFFE1, 2) + "ab" + le16(0x2422), ""},
+    };
+    for (const Case& c : cases) {
+        std::string said;
+        const int n = problems_of(c.tad, &said);
+        EXPECT_EQ(said, c.says) << to_hex(c.tad);
+        EXPECT_EQ(n, *c.says == '\0' ? 0 : 1) << to_hex(c.tad);
+    }
 }
