@@ -51,28 +51,24 @@ TEST(TaddumpHtml, StandardInputHasNoNameOrDate) {
     EXPECT_EQ(vars[1].size(), 2u);
 }
 
+// The streams that every view reports as damaged (their messages are TaddumpCli's) still give a
+// whole page; an image cut short is marked where it stood.
 TEST(TaddumpHtml, DamagedStreamsStillGiveAWholePage) {
     TempDir dir;
-    struct Case {
-        const char* what;
-        std::string bytes;
-        std::string message;
-    } cases[] = {
-        {"empty", "", "taddump: x.tad: empty file: no TAD data\n"},
-        {"odd", "\x22\x24\x07",
-         "taddump: x.tad: offset 0x00000002: odd byte count: a last byte that makes no word\n"},
-        {"truncated", std::string("\xE5\xFF\x4A\x00", 4) + "abc",
-         "taddump: x.tad: offset 0x00000000: segment 0xFFE5 declares 74 bytes, 3 present\n"},
-    };
-    for (const Case& c : cases) {
+    for (const DamagedStream& c : damaged_streams()) {
         dir.write("x.tad", c.bytes);
         const CliResult r = taddump(dir, {"--html", "x.tad"});
         EXPECT_EQ(r.status, 2) << c.what;
-        EXPECT_EQ(r.err, c.message) << c.what;
         EXPECT_TRUE(whole_page(r.out)) << c.what;
     }
-    // The image cut short is marked where it stood.
-    EXPECT_EQ(class_texts(taddump(dir, {"--html", "x.tad"}).out, "unrendered"),
+    dir.write("image.tad", std::string("\xE5\xFF\x4A\x00", 4) + "abc");
+    const CliResult r = taddump(dir, {"--html", "image.tad"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(
+        r.err,
+        "taddump: image.tad: offset 0x00000000: segment 0xFFE5 declares 74 bytes, 3 present\n");
+    EXPECT_TRUE(whole_page(r.out));
+    EXPECT_EQ(class_texts(r.out, "unrendered"),
               (std::vector<std::string>{"imagenotrendered:cutshort"}));
 }
 

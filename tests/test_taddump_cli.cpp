@@ -63,29 +63,19 @@ TEST(TaddumpCli, ModesOnAnAssembledFile) {
 
 TEST(TaddumpCli, MalformedStreamsExitTwo) {
     TempDir dir;
-    struct Case {
-        const char* what;
-        std::string bytes;
-        std::string message;
-    } cases[] = {
-        {"empty", "", "taddump: x.tad: empty file: no TAD data\n"},
-        {"odd", "\x22\x24\x07",
-         "taddump: x.tad: offset 0x00000002: odd byte count: a last byte that makes no word\n"},
-        {"truncated", std::string("\xE1\xFF\x0A\x00", 4) + "abc",
-         "taddump: x.tad: offset 0x00000000: segment 0xFFE1 declares 10 bytes, 3 present\n"},
-    };
-    for (const Case& c : cases) {
+    for (const DamagedStream& c : damaged_streams()) {
+        SCOPED_TRACE(c.what);
         dir.write("x.tad", c.bytes);
-        for (const char* mode : {"--list", "--text", "--source"}) {
+        for (const char* mode : {"--list", "--text", "--source", "--html"}) {
             CliResult r = taddump(dir, {mode, "x.tad"});
-            EXPECT_EQ(r.status, 2) << c.what << " " << mode;
-            EXPECT_EQ(r.err, c.message) << c.what << " " << mode;
+            EXPECT_EQ(r.status, 2) << mode;
+            EXPECT_EQ(r.err, c.message) << mode;
         }
         // The source still comes out whole and assembles back.
         CliResult r = taddump(dir, {"--source", "x.tad"});
         dir.write("y.src", r.out);
-        EXPECT_EQ(run_in(dir, kMorvel, {"y"}).status, 0) << c.what;
-        EXPECT_EQ(dir.read("y.tad"), c.bytes) << c.what;
+        EXPECT_EQ(run_in(dir, kMorvel, {"y"}).status, 0);
+        EXPECT_EQ(dir.read("y.tad"), c.bytes);
     }
 }
 

@@ -19,6 +19,23 @@ inline CliResult taddump(const TempDir& dir, const std::vector<std::string>& arg
                          const char* locale = "C.UTF-8") {
     return run_in(dir, kTaddump, args, {.locale = locale});
 }
+
+// Streams that every view of taddump reports as damaged (status 2), with the message for a
+// file named x.tad.
+struct DamagedStream {
+    const char* what;
+    std::string bytes;
+    std::string message;
+};
+inline std::vector<DamagedStream> damaged_streams() {
+    return {
+        {"empty", "", "taddump: x.tad: empty file: no TAD data\n"},
+        {"odd", "\x22\x24\x07",
+         "taddump: x.tad: offset 0x00000002: odd byte count: a last byte that makes no word\n"},
+        {"truncated", std::string("\xE1\xFF\x0A\x00", 4) + "abc",
+         "taddump: x.tad: offset 0x00000000: segment 0xFFE1 declares 10 bytes, 3 present\n"},
+    };
+}
 #endif
 
 #ifdef MORVEL_LINT_BIN
