@@ -302,14 +302,17 @@ inline std::string check_text_lines(const std::string& input) {
 
 // The numbers of a bracket list as the plain scan reads them, one character at a time: digit
 // runs ("{" inside a run ignored) read by the number syntax, the first ten kept, "}" ending it.
-inline std::vector<std::int32_t> reference_bracket(const std::string& column) {
-    std::vector<std::int32_t> ans(10, 0);
+// last, when given, receives the last run read (and is left alone when there is none).
+inline std::vector<std::int32_t> reference_bracket(const std::string& column,
+                                                   std::string* last = nullptr) {
+    std::vector<std::int32_t> ans(morvel::kBracketMax, 0);
     std::size_t count = 0;
     std::string run;
     bool open = false;
     auto close = [&] {
         if (count < ans.size()) ans[count] = morvel::read_number(run.c_str());
         count++;
+        if (last != nullptr) *last = run;
         run.clear();
         open = false;
     };

@@ -12,6 +12,7 @@
 #include "src/number.h"
 #include "src/reader.h"
 #include "src/stream.h"
+#include "tests/kernels_check.h"
 #include "tests/support/harness.h"
 #include "tests/support/run_cases.h"
 
@@ -39,29 +40,6 @@ struct ColumnRig {
         a.vvalue[n] = '\0';
     }
 };
-
-// A bracket list read one byte at a time: runs of digits, which "{" does not interrupt, each
-// read by the number syntax; "}" or the end of the column ends the list; ten numbers are kept.
-// The last run is left in *last.
-std::vector<std::int32_t> list_by_bytes(const char* v, std::string* last) {
-    std::vector<std::int32_t> ans(morvel::kBracketMax, 0);
-    std::size_t count = 0;
-    for (const char* p = v;;) {
-        while (*p != '\0' && !morvel::is_digit(*p)) {
-            if (*p == '}') return ans;
-            p++;
-        }
-        if (*p == '\0') return ans;
-        std::string run;
-        for (; morvel::is_digit(*p) || *p == '{'; p++)
-            if (*p != '{') run += *p;
-        if (count < ans.size()) ans[count] = morvel::read_number(run.c_str());
-        count++;
-        *last = run;
-        if (*p == '\0' || *p == '}') return ans;
-        p++;
-    }
-}
 
 } // namespace
 
@@ -294,7 +272,8 @@ TEST(BracketList, EveryListReadsAsByteAtATime) {
         rig->set_value(v);
         std::strcpy(rig->a.num, "unchanged");
         std::string last = "unchanged";
-        const std::vector<std::int32_t> expected = list_by_bytes(rig->a.vvalue, &last);
+        const std::vector<std::int32_t> expected =
+            kernels_check::reference_bracket(rig->a.vvalue, &last);
         rig->a.get_bracket_value();
         EXPECT_EQ(std::vector<std::int32_t>(rig->a.ans, rig->a.ans + morvel::kBracketMax), expected)
             << v;
