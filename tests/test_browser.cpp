@@ -8,7 +8,6 @@
 // themselves, except under CI (CI=true), where they fail.
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "tests/support/commands.h"
 #include "tests/support/fixture.h"
 #include "tests/support/html_check.h"
+#include "tests/support/png_read.h"
 #include "tests/support/privilege.h"
 
 namespace {
@@ -95,35 +95,18 @@ Rendered render(const TempDir& dir, const std::string& chromium, const std::stri
     return r;
 }
 
-struct Screenshot {
-    unsigned width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    unsigned at(unsigned x, unsigned y) const {
-        const unsigned char* p = &rgb[3 * (y * width + x)];
-        return static_cast<unsigned>(p[0] << 16 | p[1] << 8 | p[2]);
-    }
-};
-
-Screenshot screenshot(const TempDir& dir, const std::string& chromium, const std::string& html,
-                      unsigned width, unsigned height) {
+Pixels screenshot(const TempDir& dir, const std::string& chromium, const std::string& html,
+                  unsigned width, unsigned height) {
     const std::string png = dir.file("shot.png");
     const CliResult r =
         browse(dir, chromium,
                {"--window-size=" + std::to_string(width) + "," + std::to_string(height),
                 "--screenshot=" + png, file_url(html)});
     EXPECT_EQ(r.status, 0) << r.err;
-    Screenshot s;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str())) {
-        ADD_FAILURE() << "no screenshot: " << image.message << "\n" << r.err;
-        return s;
-    }
-    image.format = PNG_FORMAT_RGB;
-    s.width = image.width;
-    s.height = image.height;
-    s.rgb.resize(PNG_IMAGE_SIZE(image));
-    EXPECT_NE(png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr), 0);
+    Pixels s;
+    std::string why;
+    if (!decode_png(read_file(png), &s, &why))
+        ADD_FAILURE() << "no screenshot: " << why << "\n" << r.err;
     return s;
 }
 
@@ -135,11 +118,11 @@ struct Box {
     unsigned height() const { return bottom - top; }
 };
 
-Box page_box(const Screenshot& s) {
+Box page_box(const Pixels& s) {
     Box b{s.width, s.height, 0, 0};
     for (unsigned y = 0; y < s.height; y++) {
         for (unsigned x = 0; x < s.width; x++) {
-            if (s.at(x, y) == 0xD4D4D4) continue;
+            if (s.rgb(x, y) == 0xD4D4D4) continue;
             b.left = std::min(b.left, x);
             b.top = std::min(b.top, y);
             b.right = std::max(b.right, x + 1);
@@ -149,10 +132,10 @@ Box page_box(const Screenshot& s) {
     return b;
 }
 
-unsigned inked(const Screenshot& s, const Box& b) {
+unsigned inked(const Pixels& s, const Box& b) {
     unsigned n = 0;
     for (unsigned y = b.top; y < b.bottom; y++)
-        for (unsigned x = b.left; x < b.right; x++) n += s.at(x, y) != 0xFFFFFF;
+        for (unsigned x = b.left; x < b.right; x++) n += s.rgb(x, y) != 0xFFFFFF;
     return n;
 }
 
@@ -190,7 +173,7 @@ TEST(Browser, PagesAreDrawnToTheirPaper) {
         TempDir dir;
         const Rendered r = render(dir, chromium, source);
         const std::string name = std::filesystem::path(source).stem().string();
-        const Screenshot s = screenshot(dir, chromium, dir.file(name + ".html"), 900, 1200);
+        const Pixels s = screenshot(dir, chromium, dir.file(name + ".html"), 900, 1200);
         ASSERT_GT(s.width, 0u) << source;
         const Box b = page_box(s);
         ASSERT_LT(b.left, b.right) << source << ": no page box";

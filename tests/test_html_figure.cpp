@@ -3,8 +3,6 @@
 // told.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstring>
 
 #include "html/html.h"
@@ -13,6 +11,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/html_check.h"
+#include "tests/support/png_read.h"
 
 using namespace morvel;
 
@@ -68,33 +67,18 @@ std::string unbase64(const std::string& s) {
     return out;
 }
 
-struct Decoded {
-    unsigned width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    const unsigned char* at(unsigned x, unsigned y) const { return &rgba[4 * (y * width + x)]; }
-};
-
-// A data: URI of PNG, decoded by libpng into RGBA.
-Decoded decode(const std::string& uri) {
+// A data: URI of PNG, decoded into RGBA.
+Pixels decode(const std::string& uri) {
     const std::string prefix = "data:image/png;base64,";
     EXPECT_EQ(uri.rfind(prefix, 0), 0u);
-    const std::string png = unbase64(uri.substr(prefix.size()));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Decoded d;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
-        ADD_FAILURE() << "not a PNG: " << image.message;
-        return d;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    d.width = image.width;
-    d.height = image.height;
-    d.rgba.resize(PNG_IMAGE_SIZE(image));
-    EXPECT_NE(png_image_finish_read(&image, nullptr, d.rgba.data(), 0, nullptr), 0);
+    Pixels d;
+    std::string why;
+    if (!decode_png(unbase64(uri.substr(prefix.size())), &d, &why))
+        ADD_FAILURE() << "not a PNG: " << why;
     return d;
 }
 
-void expect_pixel(const Decoded& d, unsigned x, unsigned y, unsigned rgb, unsigned alpha = 255) {
+void expect_pixel(const Pixels& d, unsigned x, unsigned y, unsigned rgb, unsigned alpha = 255) {
     const unsigned char* p = d.at(x, y);
     EXPECT_EQ(static_cast<unsigned>(p[0] << 16 | p[1] << 8 | p[2]), rgb) << x << "," << y;
     EXPECT_EQ(p[3], alpha) << x << "," << y;
@@ -169,14 +153,14 @@ TEST(HtmlFigure, ImagesArePngOfTheirPixels) {
     ASSERT_EQ(imgs.size(), 2u);
     // The RGB565 gradient at its view, 160 x 120 units; pixels widened by bit replication.
     EXPECT_EQ(imgs[0].attr("style"), "width:128px;height:96px");
-    const Decoded gradient = decode(imgs[0].attr("src"));
+    const Pixels gradient = decode(imgs[0].attr("src"));
     ASSERT_EQ(gradient.width, 16u);
     ASSERT_EQ(gradient.height, 12u);
     expect_pixel(gradient, 0, 0, 0x0000FF);
     expect_pixel(gradient, 15, 11, 0xF7E708);
     // The palette image at its pixel bounds, 8 x 8 units, its fourth colour transparent.
     EXPECT_EQ(imgs[1].attr("style"), "width:6.4px;height:6.4px");
-    const Decoded palette = decode(imgs[1].attr("src"));
+    const Pixels palette = decode(imgs[1].attr("src"));
     ASSERT_EQ(palette.width, 8u);
     expect_pixel(palette, 0, 0, 0xEE0000);
     expect_pixel(palette, 2, 0, 0x00AA00);
