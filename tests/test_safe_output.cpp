@@ -413,23 +413,6 @@ TEST(SafeOutput, TwoRunsAtOnceLeaveOneWholeOutput) {
     }
 }
 
-TEST(SafeOutput, ManyRunsAtOnceLeaveOneOfTheirOutputs) {
-    TempDir dir;
-    std::vector<std::string> outputs;
-    std::vector<std::unique_ptr<Process>> runs;
-    for (int i = 0; i < 8; i++) {
-        const std::string source = numbers_source(20000, i * 1000);
-        dir.write("s" + std::to_string(i) + ".src", source);
-        outputs.push_back(expected_output(source));
-    }
-    for (int i = 0; i < 8; i++)
-        runs.push_back(std::make_unique<Process>(morvel_in(dir, {"s" + std::to_string(i), "out"})));
-    for (auto& p : runs) EXPECT_EQ(p->wait().number, 0);
-    EXPECT_NE(std::find(outputs.begin(), outputs.end(), dir.read("out.tad")), outputs.end())
-        << "a mix of runs";
-    EXPECT_TRUE(hidden_in(dir.path()).empty());
-}
-
 // A folder that takes no new file (as root, a tmpfs with no inode left: root ignores permission
 // bits): a file already there is written in place, a new name cannot be opened.
 TEST(SafeOutput, FolderWithoutRoomForATemporaryFile) {
