@@ -61,11 +61,6 @@ std::string page_numeral(long n, int style) {
     return style == 0 ? std::to_string(n) : roman(n, style == 2);
 }
 
-double View::text_width() const {
-    const PageState& p = page_;
-    return (p.paper.width - p.margins.gutter - p.margins.fore_edge) * p.ux;
-}
-
 double View::text_height() const {
     const PageState& p = page_;
     return (p.paper.length - p.margins.top - p.margins.bottom) * p.uy;

@@ -241,7 +241,6 @@ class View final : public tad::Document {
     void ensure_page();
     void close_page();
     void overlays();
-    double text_width() const;
     double text_height() const;
     void head();
     void tail();

@@ -32,7 +32,6 @@ class Converter {
         *out_len = static_cast<std::size_t>(dst - out);
         return r != static_cast<std::size_t>(-1) && left == 0;
     }
-    iconv_t cd() const { return cd_; }
 
   private:
     iconv_t cd_;
