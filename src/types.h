@@ -50,10 +50,11 @@ struct RECT {
     POINT rightbot() const { return {right, bottom}; }
 };
 
-// The value of the current data or header row. All of its views (w_char, w_byte, w_sbyte,
-// w_tcode, w_dbyte, w_udbyte, w_units, w_chsize, w_scale, w_ratio, w_qbyte, w_uqbyte, w_long,
-// w_ulong, w_colorval, w_point, w_rect) begin at the first byte, and the bytes are held in output
-// order, so writing the first n bytes writes the n-byte view.
+// The value of the current data or header row. The w_ names are those of the views that define
+// PANVAL (w_char, w_byte, w_sbyte, w_tcode, w_dbyte, w_udbyte, w_units, w_chsize, w_scale,
+// w_ratio, w_qbyte, w_uqbyte, w_long, w_ulong, w_colorval, w_point, w_rect); the accessors below
+// are the ones the assembler uses. Every view begins at the first byte, and the bytes are held
+// in output order, so writing the first n bytes writes the n-byte view.
 struct PANVAL {
     BYTE bytes[8];
 
