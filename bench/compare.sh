@@ -54,8 +54,8 @@ run() {
 
 # The peak RSS of the latest run of NAME (time adds a line for a non-zero exit status).
 rss() { tail -n 1 "$tmp/$1.rss"; }
-# The kernel counts resident pages per processor and folds the counts in batches (128 KB each
-# here), so a peak reached with pages touched by morvel's helper threads can read a batch or two
+# The kernel counts resident pages per processor and folds the counts in batches (whose size
+# grows with the number of processors), so a peak reached with pages touched by morvel's helper threads can read a batch or two
 # low: morvel's figures are the highest of its runs.
 peak_of() { sort -n "$1" | tail -n 1; }
 

@@ -19,7 +19,7 @@ for mb in 1 1024; do
     expected=$("$build/bench/gen_source" mixed "$mb" "$tmp")
     # Address-space randomisation moves the peak by a few pages from run to run, so it is
     # turned off. The kernel counts resident pages per processor and folds the counts in
-    # batches (128 KB each here), so a peak reached with pages touched by the helper threads on
+    # batches (whose size grows with the number of processors), so a peak reached with pages touched by the helper threads on
     # other processors can read up to a batch or two low: the highest of five runs is the figure.
     peak=0
     for _ in 1 2 3 4 5; do

@@ -165,7 +165,7 @@ int run(int argc, char** argv) {
     // The locale only decides the encoding of the Japanese lines; nothing else depends on it.
     utf8_console = console_is_utf8();
 
-    // The conventions of this platform, beside the help switches of old.
+    // The conventions of this platform, beside the command's own help switches.
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         print_usage();
         con.flush();

@@ -207,7 +207,7 @@ inline std::string check_reader(const std::string& input, std::size_t chunk) {
     return {};
 }
 
-// The text encoder as it was written first: one byte at a time, each unmatched token scanned
+// The text encoder in its plain form: one byte at a time, each unmatched token scanned
 // again from each of its bytes to its end.
 struct ReferenceText {
     std::string words, console;

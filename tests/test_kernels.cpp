@@ -252,7 +252,8 @@ TEST(Kernels, ValueNumbersMatchTheNumberSyntax) {
 
 TEST(Kernels, LineWordsWhenTheOutputIsAlsoTheConsole) {
     // The words of a line are put straight into the output's buffer, unless the console is the
-    // same writer: then a message printed while the line is read comes first, as it did.
+    // same writer: then a message printed while the line is read comes before the line's words,
+    // in the order the general line path writes them.
     const std::string source = "BEGIN TCODE\nXTAB PAR\n";
     morvel::MemoryInput in(source);
     morvel::Reader reader(in);

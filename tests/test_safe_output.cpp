@@ -437,7 +437,7 @@ TEST(SafeOutput, FolderWithoutRoomForATemporaryFile) {
                      "※あるいはオプションが不正です。\n");
     EXPECT_EQ(r.out, "");
 
-    // Written in place and failed: the incomplete file is removed, as it always was.
+    // Written in place and failed: the incomplete file is removed.
     dir.write("big.src", numbers_source(65536));
     r = run_in(dir, kMorvel, {"big", "disk/out"}, {.file_size_limit = 64 * 1024});
     EXPECT_EQ(r.status, 1);
