@@ -294,7 +294,8 @@ TEST(SafeFile, AFullTableOfTemporariesRefusesTheNextOne) {
     EXPECT_TRUE(extra.open(dir.file("extra").c_str()));
 }
 
-// Root may write anywhere, so these run as an unprivileged user.
+// Root may write anywhere, so these run as an unprivileged user; the modes deny writing to the
+// owner too, for a test run by the user who owns the files.
 TEST(SafeFile, PermissionsAsAnUnprivilegedUser) {
     TempDir dir;
     chmod(dir.path().c_str(), 0755);
@@ -304,6 +305,7 @@ TEST(SafeFile, PermissionsAsAnUnprivilegedUser) {
     chmod(dir.file("open/readonly.tad").c_str(), 0444);
     dir.write("shut/writable.tad", "old");
     chmod(dir.file("shut/writable.tad").c_str(), 0666);
+    chmod(dir.file("shut").c_str(), 0555);
     const std::string readonly = dir.file("open/readonly.tad");
     const std::string writable = dir.file("shut/writable.tad");
     const std::string fresh = dir.file("shut/fresh.tad");
@@ -335,4 +337,5 @@ TEST(SafeFile, PermissionsAsAnUnprivilegedUser) {
               0);
     EXPECT_TRUE(dir.exists("shut/writable.tad"));
     EXPECT_EQ(dir.read("shut/writable.tad"), "");
+    chmod(dir.file("shut").c_str(), 0755); // so that the folder can be removed
 }

@@ -23,22 +23,29 @@ bool write_file(const char* path, const std::string& text) {
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
+bool entered = false; // enter_user_namespace() succeeded in this process
+
+// Whether the process holds an effective capability (the CapEff line of /proc/self/status).
+bool has_capabilities() {
+    std::FILE* f = std::fopen("/proc/self/status", "re");
+    if (f == nullptr) return true;
+    char line[256];
+    bool any = true;
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::strncmp(line, "CapEff:", 7) == 0) {
+            any = std::strtoull(line + 7, nullptr, 16) != 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    return any;
+}
+
 } // namespace
 
 bool under_ci() {
     const char* ci = std::getenv("CI");
     return ci != nullptr && std::strcmp(ci, "true") == 0;
-}
-
-bool in_user_namespace() {
-    // The machine's own namespace maps every user id to itself: "0 0 4294967295".
-    std::FILE* f = std::fopen("/proc/self/uid_map", "re");
-    if (f == nullptr) return false;
-    unsigned long inside = 1, outside = 1, count = 0;
-    const int got = std::fscanf(f, "%lu %lu %lu", &inside, &outside, &count);
-    const bool more = std::fgetc(f) != EOF && std::fgetc(f) != EOF;
-    std::fclose(f);
-    return got != 3 || inside != 0 || outside != 0 || count != 4294967295ul || more;
 }
 
 const char* enter_user_namespace() {
@@ -56,18 +63,21 @@ const char* enter_user_namespace() {
         why = std::string("cannot map the user into its namespace: ") + std::strerror(errno);
         return why.c_str();
     }
+    entered = true;
     return "";
 }
 
 const char* become_unprivileged() {
     static std::string why;
-    if (in_user_namespace())
-        return "in a user namespace, whose root may write its own files whatever their modes";
-    if (geteuid() != 0) return "";
-    if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0) {
+    if (entered)
+        return "in the user namespace made for a tmpfs, whose root may write the test's files "
+               "whatever their modes";
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0)) {
         why = std::string("cannot become nobody: ") + std::strerror(errno);
         return why.c_str();
     }
     if (geteuid() == 0 || getuid() == 0) return "still root after setuid";
+    if (has_capabilities()) return "the user still holds capabilities";
     return "";
 }
