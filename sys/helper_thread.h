@@ -91,15 +91,17 @@ class BlockCount {
     static void relax();
 
   private:
-    // Looks until ready() or until spin_for has passed; the clock is read every 64 looks, which
-    // is often enough for the bound and rare enough not to slow the looking.
+    // Looks until ready() or until spin_for has passed. The clock is read only when the first
+    // look fails, and then every 64 looks, which is often enough for the bound and rare enough
+    // not to slow the looking.
     template <class Ready>
     static bool spin(Ready& ready, std::chrono::microseconds spin_for) {
+        if (ready()) return true;
         const auto until = std::chrono::steady_clock::now() + spin_for;
         for (unsigned i = 1;; i++) {
-            if (ready()) return true;
             relax();
-            if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return ready();
+            if (ready()) return true;
+            if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return false;
         }
     }
 
