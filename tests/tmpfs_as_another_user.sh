@@ -1,10 +1,10 @@
 #!/bin/sh
-# Runs a test binary (its command line given, an emulator first if any) as a user who is not
-# root, so that its tmpfs disks are mounted in a user and mount namespace of its own rather
-# than directly: as root, as "nobody" (setpriv, without supplementary groups); as any other
-# user, as that user. Every disk must mount (CI=true for the run turns a skip into a failure).
-# Where the kernel allows no such namespace, or nobody cannot reach the build, the test skips
-# (status 77), and under CI=true fails.
+# Runs a test binary (its command line given) as a user who is not root, so that its tmpfs
+# disks are mounted in a user and mount namespace of its own rather than directly: as root, as
+# "nobody" (setpriv, without supplementary groups); as any other user, as that user. Every disk
+# must mount (CI=true for the run turns a skip into a failure). Where the kernel allows no such
+# namespace, or nobody cannot read the build, the test skips (status 77), and under CI=true
+# fails.
 skip() {
     echo "$1"
     [ "${CI:-}" = true ] && exit 1

@@ -53,8 +53,9 @@ const char* enter_user_namespace() {
     const uid_t uid = geteuid();
     const gid_t gid = getegid();
     if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        const int err = errno;
         why = std::string("cannot make a user and mount namespace (unshare -rm): ") +
-              std::strerror(errno);
+              std::strerror(err) + (err == EINVAL ? " (the process has more than one thread)" : "");
         return why.c_str();
     }
     if (!write_file("/proc/self/setgroups", "deny") ||
