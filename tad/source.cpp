@@ -234,7 +234,7 @@ void SourceView::raw(const tad::Segment& seg, const tad::Raw& r) {
     if (r.size <= skip) return;
     Note why;
     why.set("%s", raw_reason(r));
-    if (r.detail[0] != '\0') why.add("%s", r.detail);
+    if (r.detail[0] != '\0' && r.reason != tad::RawReason::private_data) why.add("%s", r.detail);
     Rows rows(sink_, r.bytes + skip, r.size - skip);
     rows.rest_as_words(why.text);
 }

@@ -457,11 +457,11 @@ void rows_of(Rows& r, const tad::Mask& x) {
     for (unsigned y = 0; y < x.vsize; y++) {
         for (std::size_t w = 0; w < per_row; w++) {
             Note n;
-            n.set("|");
+            n.set("row %u |", y);
             const unsigned x0 = static_cast<unsigned>(w * 16);
             for (unsigned px = x0; px < x0 + 16 && px < x.hsize; px++)
                 n.text[std::strlen(n.text)] = x.bit(px, y) ? '#' : '.';
-            n.add("row %u", y);
+            n.text[std::strlen(n.text)] = '|';
             r.hex16(f::row, n.text);
         }
     }

@@ -98,11 +98,17 @@ void Sink::comment(const char* fmt, ...) {
 
 namespace {
 
-// The line so far, padded to the remark column, the remark, cut at the line limit.
+// The line so far, padded to the remark column, the remark, cut at the line limit. A remark too
+// long for the room after position 80 starts earlier, two blanks after the value: morvel's
+// reading of a number or a bracket list stops at the blank.
 void put_with_remark(Writer& out, char* line, std::size_t cap, const char* remark) {
     std::size_t n = std::strlen(line);
     if (remark != nullptr && remark[0] != '\0') {
-        while (n < kRemarkColumn && n + 1 < cap) line[n++] = ' ';
+        const std::size_t need = 3 + std::strlen(remark);
+        std::size_t column = kRemarkColumn;
+        if (column + need > kLineMax) column = need < kLineMax ? kLineMax - need : 0;
+        if (column < n + 2) column = n + 2;
+        while (n < column && n + 1 < cap) line[n++] = ' ';
         line[n] = '\0';
         std::snprintf(line + n, cap - n, "// %s", remark);
         n = std::strlen(line);
@@ -381,7 +387,7 @@ void Rows::colorval(const tad::FieldName& f, const char* remark) {
     } else if (c.is_index()) {
         meaning.set("map index %u", c.index());
     } else {
-        meaning.set("mode %u: not described", c.mode());
+        meaning.set("mode %u", c.mode()); // no meaning described
     }
     if (c.transparent()) meaning.add("transparent");
     if (remark[0] != '\0') meaning.add("%s", remark);
