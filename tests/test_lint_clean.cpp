@@ -15,6 +15,7 @@
 #include "tests/support/doc_examples.h"
 #include "tests/support/harness.h"
 #include "tests/support/oracle.h"
+#include "tests/support/source_fixtures.h"
 
 namespace {
 
@@ -121,6 +122,17 @@ TEST(LintClean, TaddumpSourcesOfTheExamples) {
         const std::string tad = assemble_text(s).out;
         const std::string back = source_view(tad);
         EXPECT_EQ(describe(not_notes(lint_text(back).found)), "") << back;
+    }
+}
+
+// The sources taddump writes for a well-formed stream of every kind of segment (typed rows,
+// remarks, the spellings morvel reads back exactly, text blocks in segments) are clean.
+TEST(LintClean, TaddumpSourcesOfEveryKindOfSegment) {
+    for (const SourceFixture& f : source_fixtures()) {
+        const std::string tad = assemble_text(source_fixture_text(f)).out;
+        ASSERT_FALSE(tad.empty()) << f.kind;
+        const std::string back = source_view(tad);
+        EXPECT_EQ(describe(not_notes(lint_text(back).found)), "") << f.kind << "\n" << back;
     }
 }
 
