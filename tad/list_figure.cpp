@@ -1,11 +1,14 @@
 // The listing's fields of figure elements, definitions, groups and modifiers, images, virtual
 // objects and specified fusen.
+#include "tad/field_names.h"
 #include "tad/image.h"
 #include "tad/list_fields.h"
 
 namespace morvel::dump::listing {
 
 namespace {
+
+namespace f = tad::field;
 
 std::string line_style(const tad::LineStyle& l) {
     const char* const types[] = {"solid",    "dashed",       "dotted",
@@ -17,7 +20,7 @@ std::string line_style(const tad::LineStyle& l) {
     } else {
         appendf(s, "%u (defined by a line type)", l.type());
     }
-    appendf(s, ", line pattern %u", l.pattern);
+    appendf(s, ", %s %u", f::l_pat.words, l.pattern);
     return s;
 }
 
@@ -30,7 +33,7 @@ std::string points_count(const tad::Points& p) {
 std::string fill(std::uint16_t pattern) {
     std::string s;
     if (pattern == 0) return "not filled";
-    appendf(s, "fill pattern %u", pattern);
+    appendf(s, "%s %u", f::f_pat.words, pattern);
     return s;
 }
 
@@ -50,8 +53,8 @@ void words_line(const Context& c, const char* what, const tad::Words& w, bool is
 } // namespace
 
 void fields(const Context& c, const tad::Rectangle& x, std::string& s) {
-    appendf(s, " %s, %s, %s, angle %d", rect(x.frame).c_str(), line_style(x.line).c_str(),
-            fill(x.fill).c_str(), x.angle);
+    appendf(s, " %s, %s, %s, %s %d", rect(x.frame).c_str(), line_style(x.line).c_str(),
+            fill(x.fill).c_str(), f::angle.words, x.angle);
     line(c, s);
 }
 
@@ -62,8 +65,8 @@ void fields(const Context& c, const tad::RoundedRectangle& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::Ellipse& x, std::string& s) {
-    appendf(s, " in %s, %s, %s, angle %d", rect(x.frame).c_str(), line_style(x.line).c_str(),
-            fill(x.fill).c_str(), x.angle);
+    appendf(s, " in %s, %s, %s, %s %d", rect(x.frame).c_str(), line_style(x.line).c_str(),
+            fill(x.fill).c_str(), f::angle.words, x.angle);
     line(c, s);
 }
 
@@ -75,8 +78,8 @@ void fields(const Context& c, const tad::Arc& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::Polygon& x, std::string& s) {
-    appendf(s, " %s, %s, %s, round %u", points_count(x.points).c_str(), line_style(x.line).c_str(),
-            fill(x.fill).c_str(), x.round);
+    appendf(s, " %s, %s, %s, %s %u", points_count(x.points).c_str(), line_style(x.line).c_str(),
+            fill(x.fill).c_str(), f::round.words, x.round);
     line(c, s);
     point_lines(c, "points", x.points);
 }
@@ -132,7 +135,8 @@ void fields(const Context& c, const tad::ColorMap& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::Mask& x, std::string& s) {
-    appendf(s, " id %u, type %u, %u x %u", x.id, x.type, x.hsize, x.vsize);
+    appendf(s, " %s %u, %s %u, %u x %u", f::id.words, x.id, f::type.words, x.type, x.hsize,
+            x.vsize);
     line(c, s);
     for (unsigned y = 0; y < x.vsize; y++) {
         std::string r = "|";
@@ -167,7 +171,7 @@ void fields(const Context& c, const tad::MarkerDefinition& x, std::string& s) {
 
 void fields(const Context& c, const tad::Group& x, std::string& s) {
     if (x.start) {
-        appendf(s, " id %u", x.id);
+        appendf(s, " %s %u", f::id.words, x.id);
     } else {
         s.pop_back();
     }
@@ -202,7 +206,7 @@ void fields(const Context& c, const tad::Image& x, std::string& s) {
     line(c, f);
     std::string ch = "channels (bit position:width):";
     for (std::uint16_t i : x.cinfo) appendf(ch, " %u:%u", i >> 8, i & 0xFFu);
-    appendf(ch, ", bounds %s", rect(x.bounds).c_str());
+    appendf(ch, ", %s %s", f::bounds.words, rect(x.bounds).c_str());
     line(c, ch);
     std::string off = "offsets: planes";
     for (int p = 0; p < x.planes && p < 8; p++)

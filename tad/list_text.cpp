@@ -1,11 +1,14 @@
 // The listing's fields of blocks, page layout, rulers, fonts, character layout, decorations,
 // variables and memos. Lengths are in the block's coordinate units; unsettled fields are shown
 // as numbers.
+#include "tad/field_names.h"
 #include "tad/list_fields.h"
 
 namespace morvel::dump::listing {
 
 namespace {
+
+namespace f = tad::field;
 
 const char* const kCoordinates = " (coordinate units)";
 
@@ -35,9 +38,9 @@ void fields(const Context& c, const tad::Info& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::TextBlock& x, std::string& s) {
-    appendf(s, " view %s, draw %s, units %s, language 0x%04X, background pattern %u",
-            rect(x.view).c_str(), rect(x.draw).c_str(), units(x.h_unit, x.v_unit).c_str(), x.lang,
-            x.background);
+    appendf(s, " %s %s, %s %s, units %s, %s 0x%04X, %s %u", f::view.words, rect(x.view).c_str(),
+            f::draw.words, rect(x.draw).c_str(), units(x.h_unit, x.v_unit).c_str(), f::lang.words,
+            x.lang, f::bgpat.words, x.background);
     line(c, s);
 }
 
@@ -47,8 +50,9 @@ void fields(const Context& c, const tad::TextEnd&, std::string& s) {
 }
 
 void fields(const Context& c, const tad::FigureBlock& x, std::string& s) {
-    appendf(s, " view %s, draw %s, units %s, ratio %u (meaning not settled)", rect(x.view).c_str(),
-            rect(x.draw).c_str(), units(x.h_unit, x.v_unit).c_str(), x.ratio);
+    appendf(s, " %s %s, %s %s, units %s, %s %u (meaning not settled)", f::view.words,
+            rect(x.view).c_str(), f::draw.words, rect(x.draw).c_str(),
+            units(x.h_unit, x.v_unit).c_str(), f::ratio.words, x.ratio);
     line(c, s);
 }
 
@@ -58,20 +62,24 @@ void fields(const Context& c, const tad::FigureEnd&, std::string& s) {
 }
 
 void fields(const Context& c, const tad::PaperForm& x, std::string& s) {
-    appendf(s, " %s, binding %s, length %u, width %u, top %u, bottom %u, gutter %u, fore-edge %u%s",
-            x.spread() ? "spread" : "single pages", x.right_binding() ? "right" : "left", x.length,
-            x.width, x.top, x.bottom, x.gutter, x.fore_edge, kCoordinates);
+    appendf(s, " %s, binding %s", x.spread() ? "spread" : "single pages",
+            x.right_binding() ? "right" : "left");
+    const std::uint16_t v[] = {x.length, x.width, x.top, x.bottom, x.gutter, x.fore_edge};
+    const tad::FieldName* const names[] = {&f::length, &f::width,  &f::top,
+                                           &f::bottom, &f::gutter, &f::fore_edge};
+    for (int i = 0; i < 6; i++) appendf(s, ", %s %u", names[i]->words, v[i]);
+    s += kCoordinates;
     line(c, s);
 }
 
 void fields(const Context& c, const tad::PageMargins& x, std::string& s) {
     const std::uint16_t v[] = {x.top, x.bottom, x.gutter, x.fore_edge};
-    const char* const names[] = {"top", "bottom", "gutter", "fore-edge"};
+    const tad::FieldName* const names[] = {&f::top, &f::bottom, &f::gutter, &f::fore_edge};
     for (int i = 0; i < 4; i++) {
         if (v[i] == tad::PageMargins::kKeep) {
-            appendf(s, " %s kept,", names[i]);
+            appendf(s, " %s kept,", names[i]->words);
         } else {
-            appendf(s, " %s %u,", names[i], v[i]);
+            appendf(s, " %s %u,", names[i]->words, v[i]);
         }
     }
     s.pop_back();
@@ -80,9 +88,9 @@ void fields(const Context& c, const tad::PageMargins& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::Columns& x, std::string& s) {
-    appendf(s, " %u column%s, K %u, gap %u%s", x.count(), x.count() == 1 ? "" : "s", x.k() ? 1 : 0,
-            x.gap, kCoordinates);
-    if (x.has_rules) appendf(s, ", separator rules 0x%04X", x.rules);
+    appendf(s, " %u column%s, K %u, %s %u%s", x.count(), x.count() == 1 ? "" : "s", x.k() ? 1 : 0,
+            f::gap.words, x.gap, kCoordinates);
+    if (x.has_rules) appendf(s, ", %s 0x%04X", f::rules.words, x.rules);
     line(c, s);
 }
 
@@ -107,13 +115,14 @@ void fields(const Context& c, const tad::OverlaySelection& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::FrameOpening& x, std::string& s) {
-    appendf(s, " A %d, P %d, K %d, H %u, V %u, top %d, left %d, bottom %d, right %d%s", x.a(),
-            x.p(), x.k(), x.h(), x.v(), x.top, x.left, x.bottom, x.right, kCoordinates);
+    appendf(s, " A %d, P %d, K %d, H %u, V %u, %s %d, %s %d, %s %d, %s %d%s", x.a(), x.p(), x.k(),
+            x.h(), x.v(), f::top.words, x.top, f::left.words, x.left, f::bottom.words, x.bottom,
+            f::right.words, x.right, kCoordinates);
     line(c, s);
 }
 
 void fields(const Context& c, const tad::PageNumber& x, std::string& s) {
-    appendf(s, " number %u, step %d", x.number, x.step);
+    appendf(s, " %s %u, step %d", f::number.words, x.number, x.step);
     line(c, s);
 }
 
@@ -144,30 +153,30 @@ void fields(const Context& c, const tad::Alignment& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::TabFormat& x, std::string& s) {
-    appendf(s,
-            " %s, %s, space before %s, space after %s, line-start margin %d, line-end margin %d, "
-            "indent %d%s",
+    appendf(s, " %s, %s, %s %s, %s %s, %s %d, %s %d, %s %d%s",
             x.relative() ? "relative" : "absolute", binding(x.binding()).c_str(),
-            scale(x.space_before).c_str(), scale(x.space_after).c_str(), x.line_start, x.line_end,
-            x.indent, kCoordinates);
+            f::space_before.words, scale(x.space_before).c_str(), f::space_after.words,
+            scale(x.space_after).c_str(), f::line_start.words, x.line_start, f::line_end.words,
+            x.line_end, f::indent.words, x.indent, kCoordinates);
     line(c, s);
     std::string stops;
-    appendf(stops, "tab stops (%zu):", x.stops.count);
+    appendf(stops, "%ss (%zu):", f::tab.words, x.stops.count);
     for (std::size_t i = 0; i < x.stops.count; i++) appendf(stops, " %d", x.stops.signed_at(i));
     line(c, stops);
 }
 
 void fields(const Context& c, const tad::FieldFormat& x, std::string& s) {
-    appendf(s, " %s, %s, space before %s, space after %s, line %d, %zu field%s",
+    appendf(s, " %s, %s, %s %s, %s %s, %s %d, %zu field%s",
             x.relative() ? "relative" : "absolute", binding(x.binding()).c_str(),
-            scale(x.space_before).c_str(), scale(x.space_after).c_str(), x.line, x.count,
-            x.count == 1 ? "" : "s");
+            f::space_before.words, scale(x.space_before).c_str(), f::space_after.words,
+            scale(x.space_after).c_str(), f::line.words, x.line, x.count, x.count == 1 ? "" : "s");
     line(c, s);
     for (std::size_t i = 0; i < x.count; i++) {
-        const auto f = x.field(i);
+        const auto fl = x.field(i);
         std::string l;
-        appendf(l, "field %zu: fld %d, left %d, right %d, margin %d, f_attr %d", i, f.fld, f.left,
-                f.right, f.margin, f.f_attr);
+        appendf(l, "field %zu: %s %d, %s %d, %s %d, %s %d, %s %d", i, f::fld.words, fl.fld,
+                f::left.words, fl.left, f::right.words, fl.right, f::margin.words, fl.margin,
+                f::f_attr.words, fl.f_attr);
         line(c, l);
     }
 }
@@ -185,7 +194,8 @@ void fields(const Context& c, const tad::LineStartMove&, std::string& s) {
 }
 
 void fields(const Context& c, const tad::FontName& x, std::string& s) {
-    appendf(s, " class 0x%04X, name \"%s\"", x.font_class, tc_string(c, x.name).c_str());
+    appendf(s, " %s 0x%04X, %s \"%s\"", f::font_class.words, x.font_class, f::name.words,
+            tc_string(c, x.name).c_str());
     line(c, s);
 }
 
@@ -222,7 +232,8 @@ void fields(const Context& c, const tad::FontSize& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::FontScale& x, std::string& s) {
-    appendf(s, " height %s, width %s", ratio(x.height).c_str(), ratio(x.width).c_str());
+    appendf(s, " %s %s, %s %s", f::height.words, ratio(x.height).c_str(), f::width.words,
+            ratio(x.width).c_str());
     line(c, s);
 }
 
@@ -239,13 +250,13 @@ void fields(const Context& c, const tad::FontColor& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::BaselineMove& x, std::string& s) {
-    appendf(s, " horizontal %s, vertical %s", scale(x.horizontal).c_str(),
-            scale(x.vertical).c_str());
+    appendf(s, " %s %s, %s %s", f::horizontal.words, scale(x.horizontal).c_str(),
+            f::vertical.words, scale(x.vertical).c_str());
     line(c, s);
 }
 
 void fields(const Context& c, const tad::FixedSpace& x, std::string& s) {
-    appendf(s, " width %s", scale(x.width).c_str());
+    appendf(s, " %s %s", f::width.words, scale(x.width).c_str());
     line(c, s);
 }
 
@@ -264,7 +275,7 @@ void fields(const Context& c, const tad::Warichu& x, std::string& s) {
         s.pop_back();
     } else {
         appendf(s, " kind %u", x.kind);
-        if (x.has_width) appendf(s, ", width %s", scale(x.width).c_str());
+        if (x.has_width) appendf(s, ", %s %s", f::width.words, scale(x.width).c_str());
     }
     line(c, s);
 }
@@ -279,7 +290,7 @@ void fields(const Context& c, const tad::Script& x, std::string& s) {
     appendf(s, " %s, per %s, %s", name_of(types, x.type(), "type not described"),
             x.per_char() ? "character" : "string", x.after() ? "after" : "before");
     if (x.type() > 1) appendf(s, " (%u)", x.type());
-    if (x.has_extra) appendf(s, ", extra word 0x%04X (role not settled)", x.extra);
+    if (x.has_extra) appendf(s, ", %s 0x%04X (role not settled)", f::extra.words, x.extra);
     line(c, s);
 }
 
@@ -299,7 +310,7 @@ void fields(const Context& c, const tad::Kinsoku& x, std::string& s) {
             name_of(methods, x.method(), "not described"));
     if (x.method() >= std::size(methods)) appendf(s, " (%u)", x.method());
     line(c, s);
-    line(c, "characters: " + tc_string(c, x.chars));
+    line(c, std::string(f::chars.words) + ": " + tc_string(c, x.chars));
 }
 
 void fields(const Context& c, const tad::Decoration& x, std::string& s) {
