@@ -1,7 +1,7 @@
 // libFuzzer target for the TAD reader: the walker and every view handle arbitrary bytes, with
 // bodies whole and with bodies read in pieces; the source view assembles back to exactly those
-// bytes without a message; the text view gives one character per code; every image's pixels
-// can be read.
+// bytes without a message, in lines morvel reads whole; the text view gives one character per
+// code; every image's pixels can be read.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +43,12 @@ void round_trip(const std::uint8_t* data, std::size_t size, std::size_t limit) {
         walk.body_limit = limit;
         morvel::dump::source(in, "fuzz\n.tad", w, walk);
         w.flush();
+    }
+    // morvel reads at most 119 bytes of a line: a longer one would be read as two.
+    std::size_t column = 0;
+    for (char c : source.bytes) {
+        column = c == '\n' ? 0 : column + 1;
+        if (column > 118) fail("the source view writes a line of more than 118 bytes");
     }
     morvel::MemoryInput in(source.bytes);
     morvel::StringOutput back, console_out;
