@@ -4,6 +4,7 @@
 // round trip over random and malformed streams as a property.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "tad/decode.h"
 #include "tad/views.h"
 #include "tests/support/expect.h"
+#include "tests/support/fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/oracle.h"
 #include "tests/support/source_fixtures.h"
@@ -219,5 +221,22 @@ TEST(SourceView, RandomBodiesOfEveryKindRoundTrip) {
             expect_exact(tad, out.bytes, "round " + std::to_string(round));
         }
         if (HasFailure()) return;
+    }
+}
+
+// The golden cases' outputs and every example: their sources assemble back to the same bytes.
+TEST(SourceView, GoldenCasesAndExamplesRoundTrip) {
+    int cases = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(repo_path("tests/cases"))) {
+        if (entry.path().extension() != ".tad") continue;
+        const std::string tad = read_file(entry.path().string());
+        expect_exact(tad, source_view(tad), entry.path().filename().string());
+        cases++;
+    }
+    EXPECT_GT(cases, 10);
+    for (const char* name : {"hello.src", "segments.src", "mistakes.src"}) {
+        const std::string tad = assemble_text(repo_file(std::string("examples/") + name)).out;
+        ASSERT_FALSE(tad.empty()) << name;
+        expect_exact(tad, source_view(tad), name);
     }
 }
