@@ -166,10 +166,10 @@ void fields(const Context& c, const tad::TabFormat& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::FieldFormat& x, std::string& s) {
-    appendf(s, " %s, %s, %s %s, %s %s, %s %d, %zu field%s",
-            x.relative() ? "relative" : "absolute", binding(x.binding()).c_str(),
-            f::space_before.words, scale(x.space_before).c_str(), f::space_after.words,
-            scale(x.space_after).c_str(), f::line.words, x.line, x.count, x.count == 1 ? "" : "s");
+    appendf(s, " %s, %s, %s %s, %s %s, %s %d, %zu field%s", x.relative() ? "relative" : "absolute",
+            binding(x.binding()).c_str(), f::space_before.words, scale(x.space_before).c_str(),
+            f::space_after.words, scale(x.space_after).c_str(), f::line.words, x.line, x.count,
+            x.count == 1 ? "" : "s");
     line(c, s);
     for (std::size_t i = 0; i < x.count; i++) {
         const auto fl = x.field(i);
@@ -250,8 +250,8 @@ void fields(const Context& c, const tad::FontColor& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::BaselineMove& x, std::string& s) {
-    appendf(s, " %s %s, %s %s", f::horizontal.words, scale(x.horizontal).c_str(),
-            f::vertical.words, scale(x.vertical).c_str());
+    appendf(s, " %s %s, %s %s", f::horizontal.words, scale(x.horizontal).c_str(), f::vertical.words,
+            scale(x.vertical).c_str());
     line(c, s);
 }
 

@@ -188,8 +188,8 @@ void rows_of(Rows&, const tad::TextDirection&) {}
 void rows_of(Rows&, const tad::Ligature&) {}
 
 void rows_of(Rows& r, const tad::PaperForm&) {
-    for (const tad::FieldName* n : {&f::length, &f::width, &f::top, &f::bottom, &f::gutter,
-                                    &f::fore_edge})
+    for (const tad::FieldName* n :
+         {&f::length, &f::width, &f::top, &f::bottom, &f::gutter, &f::fore_edge})
         r.udbyte(*n);
 }
 

@@ -164,8 +164,9 @@ void Sink::code(std::uint16_t c) {
 }
 
 void Sink::text_note(const char* fmt, ...) {
-    if (!line_note_.empty()) std::strncat(line_note_.text, "; ", sizeof line_note_.text - 1 -
-                                                                    std::strlen(line_note_.text));
+    if (!line_note_.empty())
+        std::strncat(line_note_.text, "; ",
+                     sizeof line_note_.text - 1 - std::strlen(line_note_.text));
     va_list ap;
     va_start(ap, fmt);
     vappend(line_note_.text, sizeof line_note_.text, fmt, ap);

@@ -36,7 +36,6 @@ std::string without_offsets(const std::string& source) {
     return out;
 }
 
-
 // Number blocks that hold anything but application or image data, by the reason their comment
 // gives.
 std::vector<std::string> stray_arrays(const std::string& source) {
@@ -149,8 +148,7 @@ TEST(SourceView, TextCodesAndLines) {
     const std::string source = source_view(tad);
     EXPECT_NE(source.find("\n0x0000 0x0020 0x0021 0x0022 0x0080 PAR\n"), std::string::npos)
         << source;
-    EXPECT_NE(source.find("\n0xFEFE JAP 0xFEFE JPX 0xFEFE ENG LIN\n"), std::string::npos)
-        << source;
+    EXPECT_NE(source.find("\n0xFEFE JAP 0xFEFE JPX 0xFEFE ENG LIN\n"), std::string::npos) << source;
     expect_exact(tad, source, "codes");
 
     // A paragraph longer than a line is broken at a character boundary, and only there.
@@ -193,7 +191,8 @@ TEST(SourceView, RandomBodiesOfEveryKindRoundTrip) {
             for (int k = static_cast<int>(rng() % 4); k > 0; k--) {
                 const auto& [nid, nsub] = kinds[rng() % kinds.size()];
                 std::string inner;
-                if (nsub != kNoFusen) inner += fusen(0, nsub >= 0 ? static_cast<unsigned>(nsub) : 0);
+                if (nsub != kNoFusen)
+                    inner += fusen(0, nsub >= 0 ? static_cast<unsigned>(nsub) : 0);
                 for (unsigned b = rng() % 20; b > 0; b--) inner += static_cast<char>(rng() % 3);
                 body += seg(nid, inner) + words({0x2422, 0x000A});
             }

@@ -48,9 +48,7 @@ std::string expand_rows(const std::string& compact) {
     return out;
 }
 
-
 namespace {
-
 
 // clang-format off
 const SourceFixture kFixtures[] = {
@@ -788,7 +786,6 @@ END SEGMENT
 )"},
 };
 // clang-format on
-
 
 } // namespace
 

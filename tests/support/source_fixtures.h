@@ -7,7 +7,7 @@
 
 struct SourceFixture {
     const char* kind;
-    const char* source; // UTF-8, compact, between BEGIN TAD and END TAD
+    const char* source;      // UTF-8, compact, between BEGIN TAD and END TAD
     bool well_formed = true; // of described kinds only: no number block but data
 };
 
