@@ -62,12 +62,12 @@ struct FieldName {
     X(dh,           "move h")             X(dv,           "move v")                                \
     X(rotation,     "rotate")             X(shear,        "shear")                                 \
     /* images, virtual objects, specified fusen */                                                 \
-    X(slope,        "slope")              X(pixel_mode,   "pixels")                                \
+    X(slope,        "slope")                                \
     X(cinfo,        "channel")            X(extlen,       "extension bytes")                       \
     X(extoff,       "extension offset")   X(maskoff,      "mask offset")                           \
     X(compac,       "compression")        X(planes,       "planes")                                \
     X(pixbits,      "bits per pixel")     X(rowbytes,     "bytes per row")                         \
-    X(bounds,       "bounds")             X(plane_off,    "plane offset")                          \
+    X(bounds,       "bounds")             X(base_off,     "plane offset")                          \
     X(chsz,         "title size")         X(frcol,        "frame colour")                          \
     X(chcol,        "text colour")        X(tbcol,        "title bar colour")                      \
     X(pict,         "pict")               X(appl,         "application")                           \

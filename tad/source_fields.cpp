@@ -176,7 +176,7 @@ void rows_of(Rows& r, const tad::TextBlock& x) {
 
 void rows_of(Rows& r, const tad::FigureBlock&) {
     block(r);
-    r.uqbyte(f::ratio, kNotSettled);
+    r.qbyte(f::ratio, kNotSettled);
 }
 
 void rows_of(Rows&, const tad::TextEnd&) {}
@@ -514,7 +514,7 @@ void rows_of(Rows& r, const tad::Image& x) {
     Note n;
     n.set("%s%s", x.palette() ? "palette, " : "", name_of(modes, x.mode(), "mode not described"));
     if (x.inverted()) n.add("inverted");
-    r.hex16(f::pixel_mode, n.text);
+    r.hex16(f::color, n.text);
     for (std::uint16_t c : x.cinfo) {
         Note ch;
         ch.set("bit %u, width %u", c >> 8, c & 0xFFu);
@@ -530,7 +530,7 @@ void rows_of(Rows& r, const tad::Image& x) {
     r.hex16(f::pixbits, bits.text);
     r.dbyte(f::rowbytes);
     r.rect(f::bounds);
-    for (int p = 0; p < x.planes; p++) r.uqbyte(f::plane_off);
+    for (int p = 0; p < x.planes; p++) r.uqbyte(f::base_off);
     r.rest_as_words("image data: pixels, mask and extensions");
 }
 

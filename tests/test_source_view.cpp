@@ -97,6 +97,13 @@ std::string fusen(unsigned attr, unsigned subid) {
     return {static_cast<char>(attr), static_cast<char>(subid)};
 }
 
+// An image header without planes whose extension length is (high << 16) | low.
+std::string image_with_extlen(unsigned low, unsigned high) {
+    std::string body;
+    for (unsigned i = 0; i < 30; i++) body += le16(i == 16 ? low : i == 17 ? high : 0);
+    return seg(0xE5, body);
+}
+
 } // namespace
 
 // Values that morvel reads its own way come out in the one spelling it reads back as their
@@ -113,12 +120,13 @@ TEST(SourceView, SpellingsThatMorvelReadsBackExactly) {
          "COLORVAL color -2147483648 // 0x80000000; map index 0; transparent"},
         {"a colour just below 2^31", seg(0xA2, fusen(0, 6) + words({0xFFFF, 0x7FFF})),
          "COLORVAL color 0x7FFFFFFF // mode 7"},
-        {"an unsigned 32-bit field of all ones",
+        {"an unsigned 32-bit field of all ones", image_with_extlen(0xFFFF, 0xFFFF),
+         "UQBYTE extlen -1 // 0xFFFFFFFF"},
+        {"an unsigned 32-bit field of 2^31 - 1", image_with_extlen(0xFFFF, 0x7FFF),
+         "UQBYTE extlen 2147483647"},
+        {"a signed 32-bit field of -1",
          seg(0xE3, words({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF})),
-         "UQBYTE ratio -1 // 0xFFFFFFFF; meaning not settled"},
-        {"an unsigned 32-bit field of 2^31 - 1",
-         seg(0xE3, words({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0x7FFF})),
-         "UQBYTE ratio 2147483647 // meaning not settled"},
+         "QBYTE ratio -1 // meaning not settled"},
         {"negative rectangle members",
          seg(0xE1, words({0x8000, 0xFFFF, 0, 1, 0, 0, 0, 0, 0xFF88, 0xFF88, 0x21, 0})),
          "RECT view {32768,65535,0,1} // {-32768,-1,0,1}"},

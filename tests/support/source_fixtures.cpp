@@ -89,7 +89,7 @@ RECT view {0,0,400,300}
 RECT draw {0,0,400,300}
 UNITS hunit 0 // inherited
 UNITS vunit 0 // inherited
-UQBYTE ratio 65536 // meaning not settled
+QBYTE ratio 65536 // meaning not settled
 END SEGMENT
 BEGIN SEGMENT
 ID: TS_FIGEND
@@ -104,7 +104,7 @@ RECT draw {0,0,2,2}
 UNITS hunit -72 // 72 dpi
 UNITS vunit -72 // 72 dpi
 DBYTE slope 0
-UDBYTE pixel_mode 0x0000 // grey
+UDBYTE color 0x0000 // grey
 UDBYTE cinfo 0x0008 // bit 0, width 8
 UDBYTE cinfo 0x0000 // bit 0, width 0
 UDBYTE cinfo 0x0000 // bit 0, width 0
@@ -117,7 +117,7 @@ DBYTE planes 1
 UDBYTE pixbits 0x0808 // 8 of 8 bits
 DBYTE rowbytes 2
 RECT bounds {0,0,2,2}
-UQBYTE plane_off 64
+UQBYTE base_off 64
 // image data: pixels, mask and extensions, 4 bytes
 BEGIN ARRAY
 0xFF00 0x00FF
