@@ -164,6 +164,24 @@ BEGIN ARRAY
 END ARRAY
 END SEGMENT
 )"},
+{"TS_FFUSEN TS_SFUSEN", R"(BEGIN SEGMENT
+ID: TS_FFUSEN
+LEN: 4
+// not decoded; no layout is described for it, 4 bytes
+BEGIN ARRAY
+0x0001 0x0002
+END ARRAY
+END SEGMENT
+BEGIN SEGMENT
+ID: TS_SFUSEN
+LEN: 3
+// not decoded; no layout is described for it, 3 bytes
+BEGIN ARRAY
+0x0201
+END ARRAY
+        BYTE      last_byte      3                                              // 0x03
+END SEGMENT
+)", false},
 {"TS_TPAGE", R"(BEGIN SEGMENT
 ID: TS_TPAGE
 LEN: 14
