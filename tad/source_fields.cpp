@@ -170,7 +170,15 @@ void block(Rows& r) {
 
 void rows_of(Rows& r, const tad::TextBlock& x) {
     block(r);
-    r.hex16(f::lang, x.lang == 0x0021 ? "the system script" : "");
+    // The plane the block's text starts in: 0x00nn and 0xFEnn name plane nn - 0x20.
+    Note n;
+    const unsigned hi = x.lang >> 8, nn = x.lang & 0xFFu;
+    if (x.lang == 0x0021 || x.lang == 0xFE21) {
+        n.set("the system script");
+    } else if ((hi == 0 || hi == 0xFE) && nn > 0x20 && nn != 0xFE) {
+        n.set("plane %u", nn - 0x20);
+    }
+    r.hex16(f::lang, n.text);
     r.udbyte(f::bgpat);
 }
 
