@@ -193,8 +193,9 @@ void fields(const Context& c, const tad::Transform& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::Image& x, std::string& s) {
-    appendf(s, " %d x %d pixels, view %s, draw %s, units %s, slope %d", x.width(), x.height(),
-            rect(x.view).c_str(), rect(x.draw).c_str(), units(x.h_unit, x.v_unit).c_str(), x.slope);
+    appendf(s, " %d x %d pixels, %s %s, %s %s, units %s, %s %d", x.width(), x.height(),
+            f::view.words, rect(x.view).c_str(), f::draw.words, rect(x.draw).c_str(),
+            units(x.h_unit, x.v_unit).c_str(), f::slope.words, x.slope);
     line(c, s);
     const char* const modes[] = {"grey", "RGB", "CMYK"};
     std::string f;
@@ -226,8 +227,8 @@ void fields(const Context& c, const tad::Image& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::VirtualObject& x, std::string& s) {
-    appendf(s, " link %zu, frame %s, opened height %d, title size %u", x.index,
-            rect(x.view).c_str(), x.height, x.chsz);
+    appendf(s, " link %zu, frame %s, opened height %d, %s %u", x.index, rect(x.view).c_str(),
+            x.height, f::chsz.words, x.chsz);
     line(c, s);
     std::string col;
     appendf(col, "colours: frame %s, text %s, title bar %s, background %s", color(x.frame).c_str(),
@@ -240,14 +241,15 @@ void fields(const Context& c, const tad::VirtualObject& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::SpecifiedFusen& x, std::string& s) {
-    appendf(s, " frame %s, title size %u, pict %u, application 0x%04X 0x%04X 0x%04X",
-            rect(x.view).c_str(), x.chsz, x.pict, x.appl[0], x.appl[1], x.appl[2]);
+    appendf(s, " frame %s, %s %u, %s %u, %s 0x%04X 0x%04X 0x%04X", rect(x.view).c_str(),
+            f::chsz.words, x.chsz, f::pict.words, x.pict, f::appl.words, x.appl[0], x.appl[1],
+            x.appl[2]);
     line(c, s);
     std::string col;
     appendf(col, "colours: frame %s, text %s, title bar %s", color(x.frame).c_str(),
             color(x.text).c_str(), color(x.title).c_str());
     line(c, col);
-    line(c, "name \"" + tc_string(c, x.name) + "\"");
+    line(c, std::string(f::name.words) + " \"" + tc_string(c, x.name) + "\"");
     const bool archive = x.appl[0] == 0x8000 && x.appl[1] == 0xC003 && x.appl[2] == 0x8000;
     std::string d;
     appendf(d, "data: %u bytes declared, %zu present%s", x.dlen, x.data_size,
