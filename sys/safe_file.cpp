@@ -18,14 +18,25 @@ bool folder_refuses(int err) {
            err == EMLINK;
 }
 
+// The same file, not written since `before` was taken: a change of contents moves the
+// modification time, and a change of mode, owner or links the change time.
+bool same_file(const struct stat& a, const struct stat& before) {
+    return a.st_dev == before.st_dev && a.st_ino == before.st_ino && a.st_size == before.st_size &&
+           a.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == before.st_ctim.tv_sec && a.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+}
+
 } // namespace
 
 SafeFile::~SafeFile() {
     abandon();
 }
 
-bool SafeFile::open(const char* path) {
+bool SafeFile::open(const char* path, InPlace in_place) {
     abandon();
+    no_temporary_ = false;
+    changed_ = false;
     if (!find_target(path, target_)) return false;
     struct stat st;
     bool exists = fstatat(target_.dir_fd, target_.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -35,7 +46,12 @@ bool SafeFile::open(const char* path) {
         errno = err;
         return false;
     }
-    if (exists && !S_ISREG(st.st_mode)) return open_direct(O_WRONLY | O_NOCTTY);
+    if (exists && !S_ISREG(st.st_mode)) {
+        if (in_place == InPlace::allowed) return open_direct(O_WRONLY | O_NOCTTY);
+        reset();
+        errno = EINVAL;
+        return false;
+    }
     if (exists && faccessat(target_.dir_fd, target_.base.c_str(), W_OK, AT_EACCESS) != 0) {
         int err = errno;
         reset();
@@ -48,7 +64,10 @@ bool SafeFile::open(const char* path) {
     if (fd_ < 0) {
         int err = errno;
         temp_.clear();
-        if (exists && folder_refuses(err)) return open_direct(O_WRONLY | O_TRUNC | O_NOFOLLOW);
+        if (exists && folder_refuses(err)) {
+            if (in_place == InPlace::allowed) return open_direct(O_WRONLY | O_TRUNC | O_NOFOLLOW);
+            no_temporary_ = true;
+        }
         reset();
         errno = err;
         return false;
@@ -58,7 +77,10 @@ bool SafeFile::open(const char* path) {
         if (st.st_uid != geteuid() || st.st_gid != getegid()) {
             (void)!fchown(fd_, st.st_uid, st.st_gid); // only a privileged process may
         }
-        fchmod(fd_, st.st_mode & 0777);
+        // Set again at commit: a write by an unprivileged process clears the set-ID bits.
+        mode_ = st.st_mode & 07777;
+        set_mode_ = true;
+        fchmod(fd_, mode_);
     }
     return true;
 }
@@ -89,9 +111,16 @@ bool SafeFile::open_direct(int flags) {
     return true;
 }
 
-bool SafeFile::commit() {
+bool SafeFile::commit(const struct stat* unchanged) {
+    changed_ = false;
     if (fd_ < 0) {
         errno = EBADF;
+        return false;
+    }
+    if (set_mode_ && fchmod(fd_, mode_) != 0) {
+        int err = errno;
+        abandon();
+        errno = err;
         return false;
     }
     if (direct_) {
@@ -109,6 +138,15 @@ bool SafeFile::commit() {
     }
     if (!direct_) {
         HeldSignals held; // renamed and unregistered together
+        struct stat now;
+        if (unchanged != nullptr &&
+            (fstatat(target_.dir_fd, target_.base.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+             !same_file(now, *unchanged))) {
+            changed_ = true;
+            abandon();
+            errno = EAGAIN;
+            return false;
+        }
         if (file_ops.renameat2(target_.dir_fd, temp_.c_str(), target_.dir_fd, target_.base.c_str(),
                                0) != 0) {
             int err = errno;
@@ -156,6 +194,8 @@ void SafeFile::reset() {
     direct_ = false;
     regular_ = false;
     slot_ = -1;
+    mode_ = 0;
+    set_mode_ = false;
 }
 
 } // namespace morvel::sys

@@ -209,6 +209,65 @@ TEST(LintCli, FixConvertsUtf8OrNamesWhatItCannot) {
     EXPECT_EQ(r.status, 2);
 }
 
+// The owner's mode bits, set-user-ID, set-group-ID and sticky bits too, go to the repaired file.
+TEST(LintCli, FixKeepsEveryModeBit) {
+    TempDir dir;
+    for (const mode_t mode : {06755u, 01640u, 04700u, 02750u}) {
+        dir.write("rows.src", fixture("fix/rows.src"));
+        ASSERT_EQ(chmod(dir.file("rows.src").c_str(), mode), 0);
+        const CliResult r = lint(dir, {"--fix", "rows.src"});
+        EXPECT_EQ(r.status, 2) << r.err;
+        ASSERT_EQ(dir.read("rows.src"), fixture("fix/rows.good"));
+        struct stat st {};
+        stat(dir.file("rows.src").c_str(), &st);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    }
+}
+
+// What is no regular file is refused before it is read: a FIFO would be read and then waited on
+// for ever, for a writer of the repair.
+TEST(LintCli, FixRefusesWhatIsNoRegularFile) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.src").c_str(), 0644), 0);
+    const CliResult r = run_in(dir, "/usr/bin/timeout", {"20", kLint, "--fix", "pipe.src"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "morvel-lint: cannot fix pipe.src: not a regular file\n");
+    const CliResult null = lint(dir, {"--fix", "/dev/null"});
+    EXPECT_EQ(null.status, 1);
+    EXPECT_EQ(null.err, "morvel-lint: cannot fix /dev/null: not a regular file\n");
+    // --diff only reads: a FIFO is fine there.
+    dir.write("rows.src", fixture("fix/rows.src"));
+    const CliResult diff = run_in(
+        dir, "/usr/bin/timeout",
+        {"20", "/bin/sh", "-c", "cat rows.src > pipe.src & '" + kLint + "' --diff pipe.src"});
+    EXPECT_EQ(diff.status, 2) << diff.err;
+    EXPECT_EQ(diff.out.rfind("--- pipe.src\n+++ pipe.src\n", 0), 0u) << diff.out;
+}
+
+// A folder without room for a temporary file (as root, a tmpfs with no inode left: root
+// ignores permission bits): the source is never written in place, where a failure would empty
+// or remove it.
+TEST(LintCli, FixNeverWritesTheSourceInPlace) {
+    TempDir dir;
+    Tmpfs disk(dir.file("disk"), "size=4m,nr_inodes=2"); // the root folder and one file
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    dir.write("disk/rows.src", fixture("fix/rows.src"));
+    const ino_t inode = [&] {
+        struct stat st {};
+        stat(dir.file("disk/rows.src").c_str(), &st);
+        return st.st_ino;
+    }();
+    const CliResult r = lint(dir, {"--fix", "disk/rows.src"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "morvel-lint: cannot write disk/rows.src: no room for a temporary file "
+                     "beside it (No space left on device); disk/rows.src is unchanged\n");
+    EXPECT_EQ(r.out.find("fixed:"), std::string::npos) << r.out;
+    EXPECT_EQ(dir.read("disk/rows.src"), fixture("fix/rows.src"));
+    struct stat st {};
+    stat(dir.file("disk/rows.src").c_str(), &st);
+    EXPECT_EQ(st.st_ino, inode);
+}
+
 TEST(LintCli, DiffPrintsTheRepairsAndWritesNothing) {
     TempDir dir;
     dir.write("crlf.src", fixture("fix/crlf.src"));
@@ -293,6 +352,24 @@ TEST(LintCli, InputFileIsOutputFile) {
             EXPECT_EQ(r.err,
                       std::string("morvel-lint: ") + c.name + ": input file is output file\n");
             EXPECT_TRUE(read_file(dir.file("a.src")) == bytes) << command;
+        }
+    }
+}
+
+// The guides installed into the documentation folder link only to what is installed beside
+// them: the manual pages go to another folder and are named as pages.
+TEST(LintCli, InstalledGuidesLinkOnlyToFilesBesideThem) {
+    const char* const installed[] = {"source-format.md", "morvel-lint.md"};
+    for (const char* guide : installed) {
+        const std::string text = repo_file(std::string("docs/") + guide);
+        for (std::size_t at = text.find("]("); at != std::string::npos;
+             at = text.find("](", at + 2)) {
+            const std::string target = text.substr(at + 2, text.find(')', at) - at - 2);
+            if (target.rfind("http", 0) == 0 || target.rfind('#', 0) == 0) continue;
+            const std::string file = target.substr(0, target.find('#'));
+            const bool beside =
+                file == installed[0] || file == installed[1] || file.rfind("examples/", 0) == 0;
+            EXPECT_TRUE(beside) << guide << " links to " << target;
         }
     }
 }

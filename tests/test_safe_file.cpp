@@ -339,3 +339,84 @@ TEST(SafeFile, PermissionsAsAnUnprivilegedUser) {
     EXPECT_EQ(dir.read("shut/writable.tad"), "");
     chmod(dir.file("shut").c_str(), 0755); // so that the folder can be removed
 }
+
+// A target written or replaced by somebody else after it was looked at is not renamed over: the
+// other writer's bytes stay, and the temporary file goes.
+TEST(SafeFile, CommitRefusesATargetThatChanged) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"appended", [&] { dir.write("doc.src", "old and more"); }},
+        {"same size", [&] { dir.write("doc.src", "new"); }},
+        {"replaced",
+         [&] {
+             dir.write("other", "old");
+             rename(dir.file("other").c_str(), dir.file("doc.src").c_str());
+         }},
+        {"mode changed", [&] { chmod(dir.file("doc.src").c_str(), 0600); }},
+    };
+    for (const Case& c : cases) {
+        dir.write("doc.src", "old");
+        chmod(dir.file("doc.src").c_str(), 0644);
+        // An old modification time, so that a write within the same clock tick still shows.
+        const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        utimensat(AT_FDCWD, dir.file("doc.src").c_str(), times, 0);
+        struct stat before {};
+        ASSERT_EQ(stat(dir.file("doc.src").c_str(), &before), 0);
+        SafeFile f;
+        ASSERT_TRUE(f.open(dir.file("doc.src").c_str(), SafeFile::InPlace::refused)) << c.what;
+        ASSERT_TRUE(write_all(f.fd(), "repaired"));
+        c.change();
+        const std::string now = dir.read("doc.src");
+        const bool unchanged = std::string(c.what) == "nothing";
+        EXPECT_EQ(f.commit(&before), unchanged) << c.what;
+        EXPECT_EQ(f.changed(), !unchanged) << c.what;
+        EXPECT_EQ(dir.read("doc.src"), unchanged ? "repaired" : now) << c.what;
+        EXPECT_TRUE(hidden_entries(dir.path()).empty()) << c.what;
+    }
+}
+
+// An unprivileged writer's write clears the set-ID bits of the file written; the replacement
+// gets them back at commit.
+TEST(SafeFile, SetIdAndStickyBitsKeptForAnUnprivilegedUser) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    const std::string target = dir.file("tool");
+    EXPECT_EQ(unprivileged([&] {
+                  int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                  if (fd < 0 || close(fd) != 0 || chmod(target.c_str(), 07755) != 0) return 1;
+                  SafeFile f;
+                  if (!f.open(target.c_str()) || !write_all(f.fd(), "new") || !f.commit()) return 2;
+                  return (mode_of(target) & 07777) == 07755 ? 0 : 3;
+              }),
+              0);
+    EXPECT_EQ(dir.read("tool"), "new");
+}
+
+// A user's own file is replaced through a temporary file or not at all: a folder that takes no
+// new file, or a name that is no regular file, is refused and left as it was.
+TEST(SafeFile, InPlaceRefusedLeavesTheFileAlone) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    mkdir(dir.file("shut").c_str(), 0755);
+    dir.write("shut/doc.src", "kept");
+    chmod(dir.file("shut/doc.src").c_str(), 0666);
+    const std::string doc = dir.file("shut/doc.src");
+    EXPECT_EQ(unprivileged([&] {
+                  SafeFile f;
+                  if (f.open(doc.c_str(), SafeFile::InPlace::refused)) return 1;
+                  if (errno != EACCES || !f.no_temporary()) return 2;
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(dir.read("shut/doc.src"), "kept");
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0666), 0);
+    SafeFile f;
+    EXPECT_FALSE(f.open(dir.file("fifo").c_str(), SafeFile::InPlace::refused));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(f.no_temporary());
+}

@@ -134,22 +134,6 @@ int open_input(const char* name) {
     return open(name, O_RDONLY | O_CLOEXEC);
 }
 
-bool read_all(const char* name, std::string& bytes, int* err) {
-    const int fd = open_input(name);
-    if (fd < 0) {
-        *err = errno;
-        return false;
-    }
-    FdInput in(fd);
-    unsigned char chunk[64 * 1024];
-    long got;
-    while ((got = in.read(chunk, sizeof chunk)) > 0)
-        bytes.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(got));
-    if (fd != 0) close(fd);
-    *err = in.error();
-    return got == 0;
-}
-
 bool write_all(int fd, const std::string& bytes) {
     FdOutput out(fd);
     if (out.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return true;
@@ -242,13 +226,81 @@ int Run::lint_stream(const char* name) {
     return status_of(s);
 }
 
+// The source --fix and --diff work on, read whole. --fix takes a regular file only (a FIFO or a
+// device could not be replaced by its repair), opened without waiting for a writer, and keeps
+// what fstat said of it when it was opened, so that a change made meanwhile can be seen.
+bool read_source(const char* name, bool fix, std::string& bytes, struct stat& st) {
+    int fd = 0;
+    if (std::strcmp(name, "-") != 0) {
+        fd = open(name, O_RDONLY | O_CLOEXEC | (fix ? O_NONBLOCK : 0));
+        if (fd < 0) {
+            cannot("read", name, errno);
+            return false;
+        }
+    }
+    if (fstat(fd, &st) != 0) {
+        cannot("read", name, errno);
+        if (fd != 0) close(fd);
+        return false;
+    }
+    if (fix && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "morvel-lint: cannot fix %s: %s\n", name,
+                     S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+        close(fd);
+        return false;
+    }
+    if (fix) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FdInput in(fd);
+    unsigned char chunk[64 * 1024];
+    long got;
+    while ((got = in.read(chunk, sizeof chunk)) > 0)
+        bytes.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(got));
+    if (fd != 0) close(fd);
+    if (got != 0) cannot("read", name, in.error());
+    return got == 0;
+}
+
+// The repaired text put in place of the source: through a temporary file beside it only, never
+// over the source itself, and only when the source is still as it was read.
+bool replace_source(const char* name, const std::string& text, const struct stat& read_st) {
+    sys::SafeFile file;
+    if (!file.open(name, sys::SafeFile::InPlace::refused)) {
+        if (file.no_temporary()) {
+            std::fprintf(stderr,
+                         "morvel-lint: cannot write %s: no room for a temporary file beside it "
+                         "(%s); %s is unchanged\n",
+                         name, std::strerror(errno), name);
+        } else if (errno == EINVAL) {
+            std::fprintf(stderr, "morvel-lint: cannot fix %s: not a regular file\n", name);
+        } else {
+            cannot("write", name, errno);
+        }
+        return false;
+    }
+    if (!write_all(file.fd(), text)) {
+        const int e = errno;
+        file.abandon();
+        cannot("write", name, e);
+        return false;
+    }
+    if (!file.commit(&read_st)) {
+        if (file.changed()) {
+            std::fprintf(stderr,
+                         "morvel-lint: cannot write %s: it changed while it was repaired; %s is "
+                         "left as it is now\n",
+                         name, name);
+        } else {
+            cannot("write", name, errno);
+        }
+        return false;
+    }
+    return true;
+}
+
 int Run::repair(const char* name) {
     std::string original;
-    int err = 0;
-    if (!read_all(name, original, &err)) {
-        cannot("read", name, err);
-        return kExitFailure;
-    }
+    struct stat read_st {};
+    if (!read_source(name, !settings_.diff, original, read_st)) return kExitFailure;
     const FixResult fixed = fix_source(original, utf8_);
     Writer& report = settings_.diff ? err_ : out_;
     Printer printer(report, name);
@@ -262,21 +314,7 @@ int Run::repair(const char* name) {
         const std::string diff = unified_diff(name, original, fixed.text);
         out_.put(diff.data(), diff.size());
     } else if (changed) {
-        sys::SafeFile file;
-        if (!file.open(name)) {
-            cannot("write", name, errno);
-            return kExitFailure;
-        }
-        if (!write_all(file.fd(), fixed.text)) {
-            const int e = errno;
-            file.abandon();
-            cannot("write", name, e);
-            return kExitFailure;
-        }
-        if (!file.commit()) {
-            cannot("write", name, errno);
-            return kExitFailure;
-        }
+        if (!replace_source(name, fixed.text, read_st)) return kExitFailure;
         Printer fixed_lines(out_, name);
         for (const Repair& r : fixed.applied) fixed_lines.repaired(r);
     }
