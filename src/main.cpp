@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,11 +65,12 @@ void print_usage() {
     put_format(con, " *----------------------------------------------------\n");
 }
 
-// True (after printing the usage text) when there is no argument or the first begins with a
-// help switch: "/H", "/h" or "/?".
+// True (after printing the usage text) when there is no argument or the first is a help
+// switch: "/h", "/help" or "/?" in any letter case, or anything beginning with "/?". Any other
+// argument beginning with a slash is an absolute path ("/home/someone/doc").
 bool get_singleOption(int argc, char** argv) {
-    bool asked = argc < 2 || (argv[1][0] == '/' &&
-                              (argv[1][1] == 'H' || argv[1][1] == 'h' || argv[1][1] == '?'));
+    bool asked = argc < 2 || strcasecmp(argv[1], "/h") == 0 ||
+                 strcasecmp(argv[1], "/help") == 0 || std::strncmp(argv[1], "/?", 2) == 0;
     if (asked) print_usage();
     return asked;
 }

@@ -30,18 +30,30 @@ CliResult morvel(const TempDir& dir, const std::vector<std::string>& args,
     return run_in(dir, kMorvel, args, options);
 }
 
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return s;
+}
+
 } // namespace
 
 TEST(Cli, UsageText) {
     TempDir dir;
     const std::vector<std::vector<std::string>> asks = {
-        {}, {"/?"}, {"/h"}, {"/H"}, {"/help"}, {"/Hxyz", "out"}, {"/?anything"},
+        {}, {"/?"}, {"/h"}, {"/H"}, {"/help"}, {"/HELP"}, {"/hElP", "out"}, {"/?anything"},
     };
     for (const auto& args : asks) {
         CliResult r = morvel(dir, args);
         EXPECT_EQ(r.out, kUsage) << (args.empty() ? "(none)" : args[0]);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 1);
+    }
+    // Any other argument beginning with a slash is an absolute path, as /home/someone/doc.
+    for (const char* path : {"/Hxyz", "/hello", "/home/nobody-here/doc", "/h/doc", "/helpful"}) {
+        CliResult r = morvel(dir, {path, "out"});
+        EXPECT_EQ(r.out, "") << path;
+        EXPECT_EQ(r.err.rfind("file:" + lower(path) + ".src\n", 0), 0u) << path << "\n" << r.err;
+        EXPECT_EQ(r.status, 1) << path;
     }
 }
 
