@@ -69,8 +69,8 @@ void print_usage() {
 // switch: "/h", "/help" or "/?" in any letter case, or anything beginning with "/?". Any other
 // argument beginning with a slash is an absolute path ("/home/someone/doc").
 bool get_singleOption(int argc, char** argv) {
-    bool asked = argc < 2 || strcasecmp(argv[1], "/h") == 0 ||
-                 strcasecmp(argv[1], "/help") == 0 || std::strncmp(argv[1], "/?", 2) == 0;
+    bool asked = argc < 2 || strcasecmp(argv[1], "/h") == 0 || strcasecmp(argv[1], "/help") == 0 ||
+                 std::strncmp(argv[1], "/?", 2) == 0;
     if (asked) print_usage();
     return asked;
 }
@@ -163,6 +163,23 @@ RunResult assemble_files(const struct stat& src_st) {
     return r;
 }
 
+// True when a regular source is no longer the file that was opened, or was written, cut short or
+// replaced while it was read: its inode, size, modification or change time differ from those
+// it had at the open. The output of such a read is a mix of two files.
+bool changed_while_read(const struct stat& at_open) {
+    if (!S_ISREG(at_open.st_mode)) return false;
+    const auto same = [&at_open](const struct stat& now) {
+        return now.st_dev == at_open.st_dev && now.st_ino == at_open.st_ino &&
+               now.st_size == at_open.st_size && now.st_mtim.tv_sec == at_open.st_mtim.tv_sec &&
+               now.st_mtim.tv_nsec == at_open.st_mtim.tv_nsec &&
+               now.st_ctim.tv_sec == at_open.st_ctim.tv_sec &&
+               now.st_ctim.tv_nsec == at_open.st_ctim.tv_nsec;
+    };
+    struct stat now;
+    if (fstat(src.fd, &now) != 0 || !same(now)) return true;
+    return stat(src.open_path, &now) != 0 || !same(now);
+}
+
 int run(int argc, char** argv) {
     // The locale only decides the encoding of the Japanese lines; nothing else depends on it.
     utf8_console = console_is_utf8();
@@ -225,6 +242,13 @@ int run(int argc, char** argv) {
 
     if (r.read_error != 0) return fail("read", src, r.read_error);
     if (r.write_error != 0) return fail("write", dst, r.write_error);
+    if (changed_while_read(src_st)) {
+        print_err("morvel: %s changed while it was read\n", src.shown);
+        close(src.fd);
+        src.fd = -1;
+        output.abandon();
+        return kExitFailure;
+    }
     std::int64_t file_max1 = file_size(src.fd);
     std::int64_t file_max2 = file_size(output.fd());
     close(src.fd);

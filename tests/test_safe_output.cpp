@@ -16,6 +16,7 @@
 
 #include "tests/support/cli.h"
 #include "tests/support/commands.h"
+#include "tests/support/fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/process.h"
 #include "tests/support/tmpfs.h"
@@ -480,4 +481,95 @@ TEST(SafeOutput, RefusedRunsCreateNothing) {
         EXPECT_EQ(names_in(dir.path()), before) << args[0] << " " << args.back().substr(0, 20);
     }
     EXPECT_EQ(dir.read("a.tad"), "BEGIN TAD\n");
+}
+
+namespace {
+
+// Where morvel stands in reading `path`: the offset of its descriptor of that file, or -1 when
+// it holds none (not opened yet, or closed again).
+long long read_offset(pid_t pid, const std::string& path) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(fds, ec)) {
+        char to[4096];
+        const ssize_t n = readlink(e.path().c_str(), to, sizeof to);
+        if (n <= 0 || std::string(to, static_cast<std::size_t>(n)) != path) continue;
+        const std::string info =
+            read_file("/proc/" + std::to_string(pid) + "/fdinfo/" + e.path().filename().string());
+        return std::stoll(info.substr(info.find("pos:") + 4));
+    }
+    return -1;
+}
+
+// True once the process is stopped (or gone).
+void wait_stopped(pid_t pid) {
+    for (;;) {
+        std::string stat;
+        try {
+            stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+        } catch (...) {
+            return;
+        }
+        const char state = stat[stat.rfind(')') + 2];
+        if (state == 'T' || state == 't' || state == 'Z') return;
+        usleep(100);
+    }
+}
+
+} // namespace
+
+// A regular source written or replaced while morvel reads it: the output would mix two files,
+// so the run fails and the output name is left as it was. The test lets morvel run in short
+// steps, stopped in between, until it is stopped with the source half read.
+TEST(SafeOutput, SourceChangedWhileReadFails) {
+    struct Case {
+        const char* what;
+        void (*change)(const TempDir& dir);
+    };
+    const Case cases[] = {
+        {"appended",
+         [](const TempDir& dir) {
+             const int fd = open(dir.file("s.src").c_str(), O_WRONLY | O_APPEND);
+             ASSERT_EQ(write(fd, "1 2 3\n", 6), 6);
+             close(fd);
+         }},
+        {"cut short", [](const TempDir& dir) { truncate(dir.file("s.src").c_str(), 1000); }},
+        {"replaced",
+         [](const TempDir& dir) {
+             dir.write("other.src", "BEGIN ARRAY\n1 2 3\n");
+             rename(dir.file("other.src").c_str(), dir.file("s.src").c_str());
+         }},
+    };
+    const std::string source = numbers_source(2000000);
+    Watchdog watchdog(120);
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("out.tad", "previous");
+        bool changed = false;
+        for (int attempt = 0; attempt < 20 && !changed; attempt++) {
+            dir.write("s.src", source);
+            Process p(morvel_in(dir, {"s", "out"}));
+            for (useconds_t step = 50;; step += 50) {
+                p.signal(SIGSTOP);
+                wait_stopped(p.pid());
+                const long long at = read_offset(p.pid(), dir.file("s.src"));
+                if (at > 0 && at < static_cast<long long>(source.size())) {
+                    c.change(dir);
+                    changed = true;
+                }
+                p.signal(SIGCONT);
+                if (changed || at == static_cast<long long>(source.size())) break;
+                if (at < 0 && step > 200000) break; // ended, or never opened it
+                usleep(step);
+            }
+            const Process::End e = p.wait();
+            if (!changed) continue;
+            EXPECT_FALSE(e.signaled) << c.what;
+            EXPECT_EQ(e.number, 1) << c.what;
+            EXPECT_EQ(p.err(), "morvel: s.src changed while it was read\n") << c.what;
+            EXPECT_TRUE(dir.read("out.tad") == "previous") << c.what << ": the output was replaced";
+            EXPECT_TRUE(hidden_in(dir.path()).empty()) << c.what;
+        }
+        EXPECT_TRUE(changed) << c.what << ": morvel was never stopped with its source half read";
+    }
 }
