@@ -8,6 +8,7 @@
 #include <memory>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "src/messages.h"
@@ -163,6 +164,22 @@ RunResult assemble_files(const struct stat& src_st) {
     return r;
 }
 
+// True when the output argument names an existing character device or FIFO, which takes the
+// bytes under its own name: it gets no extension.
+bool is_device_or_fifo(const char* name) {
+    struct stat st;
+    return stat(name, &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+}
+
+// True when the output is the file standard output writes to (as /dev/stdout is), where the
+// report would be mixed into the TAD bytes. The null device takes both without harm.
+bool is_standard_output(const char* path) {
+    struct stat out, console_st;
+    if (stat(path, &out) != 0 || fstat(1, &console_st) != 0) return false;
+    if (out.st_dev != console_st.st_dev || out.st_ino != console_st.st_ino) return false;
+    return !(S_ISCHR(out.st_mode) && out.st_rdev == makedev(1, 3));
+}
+
 // True when a regular source is no longer the file that was opened, or was written, cut short or
 // replaced while it was read: its inode, size, modification or change time differ from those
 // it had at the open. The output of such a read is a mix of two files.
@@ -218,7 +235,11 @@ int run(int argc, char** argv) {
     if (fstat(src.fd, &src_st) != 0) return fail("read", src, errno);
     if (S_ISDIR(src_st.st_mode)) return fail("read", src, EISDIR);
 
-    if (argc >= 3) {
+    // A device or FIFO keeps its name (/dev/null stays /dev/null), and so does standard output
+    // under another name (/dev/stdout redirected to a file), to be refused below.
+    if (argc >= 3 && (is_device_or_fifo(argv[2]) || is_standard_output(argv[2]))) {
+        std::strcpy(dst.open_path, argv[2]);
+    } else if (argc >= 3) {
         build_path(argv[2], ".tad", dst.open_path, sizeof dst.open_path);
     } else {
         derive_output_path(argv[1], dst.open_path, sizeof dst.open_path);
@@ -229,6 +250,11 @@ int run(int argc, char** argv) {
         dst_st.st_ino == src_st.st_ino) {
         print_err("file:%s\n", dst.shown);
         print_err("morvel: the output is the source file itself; give another output name\n");
+        return kExitFailure;
+    }
+    if (is_standard_output(dst.open_path)) {
+        print_err("file:%s\n", dst.shown);
+        print_err("morvel: the output is standard output, where the console text goes\n");
         return kExitFailure;
     }
     if (!output.open(dst.open_path)) {

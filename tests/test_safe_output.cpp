@@ -248,6 +248,51 @@ TEST(SafeOutput, DevicesAndFifosAreWrittenInPlace) {
     EXPECT_TRUE(hidden_in(dir.path()).empty());
 }
 
+// An output name that is a character device or a FIFO is written as named, without the
+// extension a file name gets; standard output itself, under any name, is refused, since the
+// report would be mixed into the bytes.
+TEST(SafeOutput, DeviceOrFifoOutputKeepsItsNameAndStandardOutputIsRefused) {
+    TempDir dir;
+    const std::string source = numbers_source(10);
+    dir.write("s.src", source);
+    symlink("/dev/null", dir.file("sink").c_str());
+    CliResult r = run_in(dir, kMorvel, {"s", "sink"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, report("s.src", static_cast<long long>(source.size()), "sink", 0));
+    EXPECT_FALSE(dir.exists("sink.tad"));
+
+    mkfifo(dir.file("pipe").c_str(), 0644);
+    // Open first, without waiting for a writer; the output fits in the FIFO.
+    const int reader = open(dir.file("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    r = run_in(dir, kMorvel, {"s", "pipe"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string got;
+    char b[4096];
+    for (ssize_t n; (n = read(reader, b, sizeof b)) > 0;)
+        got.append(b, static_cast<std::size_t>(n));
+    close(reader);
+    EXPECT_EQ(got, expected_output(source));
+    EXPECT_FALSE(dir.exists("pipe.tad"));
+
+    const std::string refused = "file:/dev/stdout\n"
+                                "morvel: the output is standard output, where the console text "
+                                "goes\n";
+    const std::string run = "'" + kMorvel + "' s /dev/stdout";
+    for (const std::string& line :
+         {run + " > out.txt", "{ " + run + "; echo $? > st; } | cat > out.txt; exit $(cat st)"}) {
+        r = run_in(dir, "/bin/sh", {"-c", line});
+        EXPECT_EQ(r.status, 1) << line;
+        EXPECT_EQ(r.err, refused) << line;
+        EXPECT_EQ(dir.read("out.txt"), "") << line;
+    }
+    // Standard output on the null device loses nothing there.
+    r = run_in(dir, "/bin/sh", {"-c", "'" + kMorvel + "' s /dev/stdout > /dev/null"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(names_in(dir.path()),
+              (std::vector<std::string>{"out.txt", "pipe", "s.src", "sink", "st"}));
+}
+
 // morvel big.src out.tad | head -c 10: the reader goes away, the output is completed and
 // renamed all the same, and the run says the console could not be written (status 1 over 2).
 TEST(SafeOutput, ConsolePipeClosedByItsReader) {
