@@ -13,7 +13,6 @@ namespace morvel::sys {
 namespace {
 
 constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kMaxDepth = 32;
 
 // A slot is free (0), being filled (1) or registered (2); the handler looks only at registered
 // ones, and a slot's fields are written before it becomes registered.
@@ -35,53 +34,84 @@ bool is_dot_or_dotdot(const char* n) {
     return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));
 }
 
-bool remove_at(int dir_fd, const char* name, int depth);
-
-// Removes every entry inside the folder open as fd. The listing is read again from its start
-// until a pass removes nothing, since removing entries while it is read may hide others.
-bool empty_folder(int fd, int depth) {
-    bool ok = true;
-    for (bool removed = true; removed;) {
-        removed = false;
-        ok = true;
-        if (lseek(fd, 0, SEEK_SET) != 0) return false;
-        alignas(8) char buf[2048];
-        ssize_t n;
-        while ((n = getdents64(fd, buf, sizeof buf)) > 0) {
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const dirent64*>(buf + at);
-                at += e->d_reclen;
-                if (is_dot_or_dotdot(e->d_name)) continue;
-                if (remove_at(fd, e->d_name, depth + 1)) {
-                    removed = true;
-                } else {
-                    ok = false;
-                }
-            }
+// One pass over the folder open as fd: every entry that is no folder is removed until a folder
+// is met, whose name is put into sub (found then true). False with errno set when an entry
+// cannot be removed or the folder cannot be read.
+bool scan_folder(int fd, char (&sub)[NAME_MAX + 1], bool& found) {
+    found = false;
+    if (lseek(fd, 0, SEEK_SET) != 0) return false;
+    alignas(8) char buf[2048];
+    ssize_t n;
+    while ((n = getdents64(fd, buf, sizeof buf)) > 0) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buf + at);
+            at += e->d_reclen;
+            if (is_dot_or_dotdot(e->d_name)) continue;
+            if (unlinkat(fd, e->d_name, 0) == 0 || errno == ENOENT) continue;
+            if (errno != EISDIR) return false;
+            std::size_t len = std::strlen(e->d_name);
+            std::memcpy(sub, e->d_name, len + 1);
+            found = true;
+            return true;
         }
-        if (n < 0) return false;
     }
-    return ok;
-}
-
-// Unlinks the entry; a folder (unlinkat says EISDIR) is emptied first, then removed.
-bool remove_at(int dir_fd, const char* name, int depth) {
-    if (unlinkat(dir_fd, name, 0) == 0 || errno == ENOENT) return true;
-    if (errno != EISDIR || depth > kMaxDepth) return false;
-    int fd = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
-    bool emptied = empty_folder(fd, depth);
-    int saved = errno;
-    close(fd);
-    if (unlinkat(dir_fd, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
-    if (!emptied) errno = saved;
-    return false;
+    return n == 0;
 }
 
 } // namespace
 
+// Depth first without recursion and without memory of the path: from the top, go down into
+// the first sub-folder of each folder until one holds none, remove that one from its parent,
+// and start again from the top. Only two folders are open at a time, each reached from its
+// parent with O_NOFOLLOW, so that no link is followed and ".." is never used.
 bool remove_tree(int dir_fd, const char* name) {
-    return remove_at(dir_fd, name, 0);
+    if (unlinkat(dir_fd, name, 0) == 0 || errno == ENOENT) return true;
+    if (errno != EISDIR) return false;
+    constexpr int kOpen = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    char sub[NAME_MAX + 1];
+    char leaf[NAME_MAX + 1];
+    for (;;) {
+        int parent = -1; // -1: the folder is `name` in dir_fd
+        int fd = openat(dir_fd, name, kOpen);
+        if (fd < 0) return errno == ENOENT;
+        bool found = false;
+        for (;;) {
+            if (!scan_folder(fd, sub, found)) {
+                const int err = errno;
+                close(fd);
+                if (parent >= 0) close(parent);
+                errno = err;
+                return false;
+            }
+            if (!found) break;
+            const int next = openat(fd, sub, kOpen);
+            if (next < 0) {
+                if (errno == ENOENT) continue; // gone meanwhile: look again
+                const int err = errno;
+                close(fd);
+                if (parent >= 0) close(parent);
+                errno = err;
+                return false;
+            }
+            if (parent >= 0) close(parent);
+            parent = fd;
+            fd = next;
+            std::memcpy(leaf, sub, sizeof sub);
+        }
+        close(fd);
+        // fd held no folder and, after the scan, nothing else: remove it from its parent.
+        const int from = parent >= 0 ? parent : dir_fd;
+        const char* what = parent >= 0 ? leaf : name;
+        const int removed = unlinkat(from, what, AT_REMOVEDIR);
+        const int err = errno;
+        if (parent >= 0) close(parent);
+        if (removed == 0 || err == ENOENT) {
+            if (what == name) return true;
+        } else if (err != ENOTEMPTY) { // ENOTEMPTY: an entry came meanwhile; look again
+            errno = err;
+            return false;
+        }
+    }
 }
 
 namespace {

@@ -36,9 +36,9 @@ int register_temporary(int dir_fd, const char* name, TempKind kind, int file_fd 
 void unregister_temporary(int slot);
 
 // Removes the entry `name` of the folder dir_fd; a folder (never followed when it is a symbolic
-// link) with everything inside it, to a depth of 32 folders. True when the entry is gone (or
-// was never there); false with errno set when something could not be removed. This is what the
-// handlers run, and it is async-signal-safe.
+// link) with everything inside it, at any depth (no recursion: the stack does not grow with it).
+// True when the entry is gone (or was never there); false with errno set when something could not
+// be removed. This is what the handlers run, and it is async-signal-safe.
 bool remove_tree(int dir_fd, const char* name);
 
 // Holds SIGINT, SIGTERM and SIGHUP back while it lives, so that an entry is never created,

@@ -209,6 +209,50 @@ TEST(ArchiveCli, UnpackKeepsAnExistingFolderUnlessForced) {
     EXPECT_FALSE(dir.exists("new"));
 }
 
+// The folder's name as shell completion writes it ("out/"); an old folder of any depth is
+// replaced whole; an input inside the folder that --force would replace is refused, so that it
+// is not removed with it.
+TEST(ArchiveCli, UnpackFolderNamesAndWhatForceReplaces) {
+    TempDir dir;
+    dir.write("x.bpk", bpk_file(bpk_image(bpk_sample()), BpkMethod::stored));
+    CliResult r = taddump(dir, {"--unpack", "new/", "x.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(dir.exists("new/index.json"));
+    r = taddump(dir, {"--force", "--unpack", "new//", "x.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(dir.exists("new/index.json"));
+
+    std::string deep = "old";
+    for (int depth = 0; depth < 40; depth++) {
+        deep += "/d";
+        std::filesystem::create_directories(dir.file(deep));
+    }
+    dir.write(deep + "/f", "x");
+    r = taddump(dir, {"--unpack", "old", "--force", "x.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(dir.exists("old/d"));
+    EXPECT_TRUE(dir.exists("old/index.json"));
+    std::set<std::string> top;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        top.insert(e.path().filename().string());
+    EXPECT_EQ(top, (std::set<std::string>{"new", "old", "x.bpk"})) << "no old tree left aside";
+
+    std::filesystem::create_directories(dir.file("d/sub"));
+    dir.write("d/sub/x.bpk", dir.read("x.bpk"));
+    std::filesystem::create_directory_symlink("d", dir.file("link"));
+    for (const char* target : {"d", "d/", "link", "./d/../d"}) {
+        r = taddump(dir, {"--unpack", target, "--force", "d/sub/x.bpk"});
+        EXPECT_EQ(r.status, 1) << target;
+        EXPECT_EQ(r.err, std::string("taddump: cannot replace ") + target +
+                             ": the input d/sub/x.bpk is inside it\n");
+        EXPECT_EQ(dir.read("d/sub/x.bpk"), dir.read("x.bpk")) << target;
+    }
+    // Beside it, not inside: replaced as asked.
+    r = taddump(dir, {"--unpack", "d/sub2", "--force", "d/sub/x.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 // A damaged or hostile archive: the same message in every mode, status 2 (1 for one refused for
 // its size), and --unpack leaves nothing behind.
 TEST(ArchiveCli, DamagedArchivesEndWithAMessage) {

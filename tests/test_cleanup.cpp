@@ -179,16 +179,50 @@ TEST(Cleanup, RemoveTreeNeverFollowsLinks) {
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"outside"});
 }
 
-TEST(Cleanup, RemoveTreeStopsAtItsDepthLimit) {
+// No depth limit and no recursion: a chain of a thousand folders, files on the way and a wide
+// folder at the bottom go at once.
+TEST(Cleanup, RemoveTreeGoesToAnyDepth) {
     TempDir dir;
-    std::string path = dir.file("tree");
-    mkdir(path.c_str(), 0755);
-    for (int depth = 0; depth < 40; depth++) {
-        path += "/d";
-        mkdir(path.c_str(), 0755);
+    mkdir(dir.file("tree").c_str(), 0755);
+    int fd = open(dir.file("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int depth = 0; depth < 1000; depth++) {
+        ASSERT_EQ(mkdirat(fd, "d", 0755), 0) << depth;
+        if (depth % 100 == 0) close(openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
     }
-    int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-    EXPECT_FALSE(remove_tree(fd, "tree"));
-    EXPECT_TRUE(dir.exists("tree"));
+    for (int i = 0; i < 300; i++) {
+        const std::string name = "w" + std::to_string(i);
+        mkdirat(fd, name.c_str(), 0755);
+        close(openat(fd, (name + "/f").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    }
     close(fd);
+    fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_TRUE(remove_tree(fd, "tree"));
+    EXPECT_FALSE(dir.exists("tree"));
+    close(fd);
+}
+
+// What cannot be removed (a folder of root's, for an unprivileged process) makes it fail with
+// the reason; the rest stays where it is.
+TEST(Cleanup, RemoveTreeSaysWhenSomethingCannotGo) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    mkdir(dir.file("tree").c_str(), 0777);
+    mkdir(dir.file("tree/a").c_str(), 0777);
+    mkdir(dir.file("tree/a/locked").c_str(), 0755);
+    dir.write("tree/a/locked/f", "x");
+    const std::string path = dir.path();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(9);
+        if (geteuid() == 0) _exit(9);
+        const int top = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        _exit(!remove_tree(top, "tree") && errno == EACCES ? 0 : 1);
+    }
+    Ended e = wait_for(pid);
+    EXPECT_FALSE(e.signaled);
+    EXPECT_EQ(e.number, 0);
+    EXPECT_EQ(dir.read("tree/a/locked/f"), "x");
 }

@@ -12,6 +12,7 @@
 #include "tests/support/cli.h"
 #include "tests/support/commands.h"
 #include "tests/support/fixture.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -200,6 +201,27 @@ TEST(TaddumpCli, SeveralFiles) {
                      "offset    item\n"
                      "00000000  text, 1 code\n"
                      "          00000000  \x82\xA2\n");
+}
+
+// An output appended to the file being read would be read again without end: refused, as cat
+// refuses it, in every mode that writes to standard output.
+TEST(TaddumpCli, InputFileIsOutputFile) {
+    TempDir dir;
+    const std::string tad = assemble_text("BEGIN TAD\nBEGIN TCODE\nJAP ABC\nEND TCODE\n").out;
+    dir.write("big.tad", tad);
+    for (const char* mode : {"--list", "--source", "--text", "--html"}) {
+        const CliResult r =
+            run_in(dir, "/usr/bin/timeout",
+                   {"20", "/bin/sh", "-c", "'" + kTaddump + "' " + mode + " big.tad >> big.tad"});
+        EXPECT_EQ(r.status, 1) << mode;
+        EXPECT_EQ(r.err, "taddump: big.tad: input file is output file\n") << mode;
+        EXPECT_TRUE(dir.read("big.tad") == tad) << mode;
+    }
+    // Another file, or the same bytes in a copy, is fine.
+    dir.write("copy.tad", tad);
+    const CliResult r =
+        run_in(dir, "/bin/sh", {"-c", "'" + kTaddump + "' --source big.tad >> copy.tad"});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // --help names every option of the manual page, standard input and every exit status, and

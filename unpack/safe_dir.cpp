@@ -49,7 +49,10 @@ SafeDir::~SafeDir() {
 
 bool SafeDir::create(const char* final_path, bool force) {
     abandon();
-    if (!find_target(final_path, target_)) return false;
+    // "out/", as shell completion writes a folder's name, is the folder "out".
+    std::string path = final_path;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (!find_target(path.c_str(), target_)) return false;
     struct stat st;
     int err = 0;
     if (fstatat(target_.dir_fd, target_.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {

@@ -27,6 +27,7 @@ class SafeDir {
     // true; then it must be a folder, which is replaced only at commit (and whose permission
     // bits the new one gets; a new folder gets 0777 less the umask). False with errno set on
     // failure: EEXIST when final_path exists and force is false, ENOTDIR when it is no folder.
+    // Slashes at the end of final_path ("out/") are ignored.
     bool create(const char* final_path, bool force);
 
     // Creates a sub-folder inside the folder. relative is a path of plain components ("a" or

@@ -8,6 +8,7 @@
 #include "html/site.h"
 #include "src/segsym.h"
 #include "tad/views.h"
+#include "tools/taddump/guards.h"
 #include "unpack/archive_unpack.h"
 
 namespace morvel::taddump {
@@ -48,6 +49,11 @@ int unpack(const char* path, const std::vector<Carrier>& found, const UnpackRequ
         std::fprintf(stderr, "taddump: %s: %s\n", path,
                      found.empty() ? "no packed archive to unpack"
                                    : "more than one packed archive; --unpack writes one");
+        return kFailure;
+    }
+    if (request.force && input_inside(path, request.dir)) {
+        std::fprintf(stderr, "taddump: cannot replace %s: the input %s is inside it\n", request.dir,
+                     path);
         return kFailure;
     }
     tad::Archive archive;

@@ -20,6 +20,7 @@
 #include "sys/startup.h"
 #include "tad/views.h"
 #include "tools/taddump/archive_mode.h"
+#include "tools/taddump/guards.h"
 #include "tools/taddump/options.h"
 
 using namespace morvel;
@@ -86,6 +87,12 @@ int dump_file(const taddump::CommandLine& line, const char* path, bool& first_he
     if (fd < 0) {
         out.flush();
         std::fprintf(stderr, "taddump: cannot read %s: %s\n", path, std::strerror(errno));
+        return kExitFailure;
+    }
+    if (taddump::input_is_output(fd)) {
+        out.flush();
+        std::fprintf(stderr, "taddump: %s: input file is output file\n", path);
+        close(fd);
         return kExitFailure;
     }
     if (line.files.size() > 1) {
