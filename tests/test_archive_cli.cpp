@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -251,6 +253,28 @@ TEST(ArchiveCli, UnpackFolderNamesAndWhatForceReplaces) {
     // Beside it, not inside: replaced as asked.
     r = taddump(dir, {"--unpack", "d/sub2", "--force", "d/sub/x.bpk"});
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// An old folder that cannot be removed whole (an unprivileged user's, holding a folder of
+// root's): the new one is in place all the same, and a warning names what is left.
+TEST(ArchiveCli, ForceSaysWhatOfTheOldFolderIsLeft) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a folder its user cannot empty";
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    dir.write("x.bpk", bpk_file(bpk_image(bpk_sample()), BpkMethod::stored));
+    std::filesystem::create_directories(dir.file("out/locked"));
+    dir.write("out/locked/f", "x");
+    chown(dir.file("out").c_str(), 65534, 65534);
+    const CliResult r = run_in(dir, "/usr/bin/setpriv",
+                               {"--reuid=65534", "--regid=65534", "--clear-groups", kTaddump,
+                                "--unpack", "out", "--force", "x.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(
+        r.err, std::regex("taddump: warning: out is replaced, but its old folder could not be "
+                          "removed whole \\(Permission denied\\); what is left of it is "
+                          "\\.out\\.[A-Za-z0-9]{6}, in the same folder\n")))
+        << r.err;
+    EXPECT_TRUE(dir.exists("out/index.json"));
 }
 
 // A damaged or hostile archive: the same message in every mode, status 2 (1 for one refused for

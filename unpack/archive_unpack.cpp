@@ -1,6 +1,7 @@
 #include "unpack/archive_unpack.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -97,7 +98,15 @@ bool unpack_file(sys::SafeDir& out, const char* dir, const std::string& relative
 }
 
 bool unpack_commit(sys::SafeDir& out, const char* dir, std::string& error) {
-    if (out.commit()) return true;
+    if (out.commit()) {
+        if (!out.left_behind().empty()) {
+            std::fprintf(stderr,
+                         "taddump: warning: %s is replaced, but its old folder could not be "
+                         "removed whole (%s); what is left of it is %s, in the same folder\n",
+                         dir, std::strerror(out.left_error()), out.left_behind().c_str());
+        }
+        return true;
+    }
     error = std::string("cannot rename the new folder to ") + dir + ": " + std::strerror(errno);
     return false;
 }

@@ -153,8 +153,12 @@ bool SafeDir::commit() {
         return false;
     }
     // What is left under the temporary name is the old folder, if any.
+    left_behind_.clear();
     if (!temp_.empty()) {
-        remove_tree(target_.dir_fd, temp_.c_str());
+        if (!remove_tree(target_.dir_fd, temp_.c_str())) {
+            left_behind_ = temp_;
+            left_error_ = errno;
+        }
         unregister_temporary(slot_);
     }
     reset();

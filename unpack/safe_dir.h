@@ -48,8 +48,11 @@ class SafeDir {
     // Renames the folder onto final_path; with force an old folder there is swapped out at once
     // and then removed. False with errno set on failure: the temporary folder is then removed
     // and final_path left as it was. When the old folder cannot be removed completely, the new
-    // one is in place all the same and what is left of the old one stays under a temporary name.
+    // one is in place all the same and what is left of the old one stays under a temporary name:
+    // left_behind() gives that name (beside final_path) and left_error() the reason.
     bool commit();
+    const std::string& left_behind() const { return left_behind_; }
+    int left_error() const { return left_error_; }
 
     // Removes the temporary folder and everything in it; final_path stays as it was.
     void abandon();
@@ -68,6 +71,8 @@ class SafeDir {
     int slot_ = -1;
     bool replace_ = false;
     mode_t mode_ = 0;
+    std::string left_behind_;
+    int left_error_ = 0;
 };
 
 } // namespace morvel::sys
