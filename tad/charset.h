@@ -45,6 +45,13 @@ class CodeMap {
     Charset charset_;
 };
 
+// True for the characters a terminal takes as controls rather than text: C0 (U+0000-U+001F),
+// DEL, C1 (U+0080-U+009F), and the line and paragraph separators U+2028 and U+2029. Written to
+// a terminal they could move the cursor, clear the screen or retitle the window.
+constexpr bool is_terminal_control(std::int32_t cp) {
+    return (cp >= 0 && cp < 0x20) || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+}
+
 // The UTF-8 form of a Unicode scalar value; returns its length.
 int encode_utf8(std::uint32_t cp, char* out);
 

@@ -143,7 +143,8 @@ void code_text(const Context& c, const tad::Plane& plane, std::uint16_t code, st
     char ch[8];
     if (const char* m = mnemonic_of(code)) {
         appendf(s, "[%s]", m);
-    } else if (c.map.utf8(plane, code, ch) == 0) {
+    } else if (c.map.utf8(plane, code, ch) == 0 ||
+               tad::is_terminal_control(c.map.unicode(plane, code))) {
         appendf(s, "[0x%04X]", code);
     } else if (c.utf8) {
         s += ch;

@@ -9,7 +9,8 @@ const char kGeta[] = "\xE3\x80\x93"; // 〓 U+3013, for a code with no Unicode f
 
 class TextView final : public tad::Document {
   public:
-    TextView(Writer& out, const Options& options) : out_(out), map_(options.charset) {}
+    TextView(Writer& out, const Options& options)
+        : out_(out), map_(options.charset), escape_(options.escape_controls) {}
 
     void characters(const tad::Chars& ch) override {
         if (ch.depth > 0) return; // overlay bodies are page decoration, not the text
@@ -29,7 +30,9 @@ class TextView final : public tad::Document {
             case tad::Control::none:
                 break;
             }
-            if (const int n = map_.utf8(ch.plane, code, u); n > 0) {
+            if (escape_ && tad::is_terminal_control(map_.unicode(ch.plane, code))) {
+                put_format(out_, "[0x%04X]", code);
+            } else if (const int n = map_.utf8(ch.plane, code, u); n > 0) {
                 out_.put(u, static_cast<std::size_t>(n));
             } else {
                 out_.put(kGeta, sizeof kGeta - 1);
@@ -45,6 +48,7 @@ class TextView final : public tad::Document {
   private:
     Writer& out_;
     tad::CodeMap map_;
+    bool escape_;
     std::uint64_t unmapped_ = 0;
 };
 

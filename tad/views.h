@@ -16,6 +16,9 @@ namespace morvel::dump {
 struct Options {
     bool utf8 = true; // the listing's characters in UTF-8, else in Shift_JIS
     tad::Charset charset = tad::Charset::jis;
+    // The text view shows the codes of terminal controls (tad::is_terminal_control) as
+    // [0xNNNN], as the listing always does: for a terminal, while a file gets the text whole.
+    bool escape_controls = false;
 };
 
 struct Result {
@@ -28,8 +31,9 @@ struct Result {
 Result list(Input& in, const Options& options, Writer& out, const tad::WalkOptions& walk = {});
 
 // The text in UTF-8: TAB a tab; NL, NC, FF and CR line ends; every other code its character or
-// 〓, counted in Result::unmapped. Overlay bodies (headers and footers), ruby readings and
-// variables are not part of it. Runs as well on a record in memory (MemoryInput).
+// 〓, counted in Result::unmapped (with Options::escape_controls, a terminal control [0xNNNN]).
+// Overlay bodies (headers and footers), ruby readings and variables are not part of it. Runs as
+// well on a record in memory (MemoryInput).
 Result text(Input& in, const Options& options, Writer& out, const tad::WalkOptions& walk = {});
 
 // A morvel source (Shift_JIS) that assembles to exactly the bytes read; name goes into its first

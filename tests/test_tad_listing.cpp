@@ -2,6 +2,8 @@
 // its fields by name, with units; unknown or malformed bodies as bytes with a reason.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "src/segsym.h"
 #include "src/stream.h"
 #include "src/writer.h"
@@ -584,6 +586,39 @@ TEST(TadListing, CharactersLanguagesAndPlanes) {
               "offset    item\n00000000  text, 2 codes\n          00000000  \x82\xa0&copy;\n"
               "00000004  language specifier 0xFE30: plane 16 (0xFE30)\n"
               "00000006  text, 1 code, plane 16 (0xFE30)\n          00000006  [0x2162]\n");
+}
+
+// Plane 16 holds the BMP by its zone-linear index, controls included: a listing on a UTF-8
+// terminal shows C0, DEL, C1 and the line and paragraph separators by their code, never raw.
+TEST(TadListing, TerminalControlsAreShownByTheirCode) {
+    struct Case {
+        unsigned code;
+        const char* what;
+    };
+    const Case controls[] = {
+        {0x2121, "U+0000"},     {0x2128, "U+0007 BEL"}, {0x213C, "U+001B ESC"},
+        {0x2242, "U+007F DEL"}, {0x2248, "U+0085 NEL"}, {0x225E, "U+009B CSI"},
+        {0x7857, "U+2028"},     {0x7858, "U+2029"},
+    };
+    for (const Case& c : controls) {
+        const std::string tad = le16(0xFE30) + le16(0x2162) + le16(c.code) + le16(0x2162);
+        for (const bool utf8 : {true, false}) {
+            char shown[16];
+            std::snprintf(shown, sizeof shown, "[0x%04X]", c.code);
+            EXPECT_EQ(listing_of(tad, utf8),
+                      "offset    item\n"
+                      "00000000  language specifier 0xFE30: plane 16 (0xFE30)\n"
+                      "00000002  text, 3 codes, plane 16 (0xFE30)\n"
+                      "          00000002  " +
+                          std::string(utf8 ? "A" : "[0x2162]") + shown + (utf8 ? "A" : "[0x2162]") +
+                          "\n")
+                << c.what << (utf8 ? " UTF-8" : " Shift_JIS");
+        }
+    }
+    // Their neighbours are characters: U+0020, U+00A0, U+2027, U+202A.
+    EXPECT_NE(listing_of(le16(0xFE30) + le16(0x2141) + le16(0x2263) + le16(0x7856) + le16(0x7859))
+                  .find("00000002   \u00a0\u2027\u202a\n"),
+              std::string::npos);
 }
 
 TEST(TadListing, LargeBodiesAreListedInPieces) {

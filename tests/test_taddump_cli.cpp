@@ -1,7 +1,9 @@
 // End-to-end: taddump's modes, exit statuses and messages.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <regex>
@@ -11,8 +13,10 @@
 #include "tests/support/bpk.h"
 #include "tests/support/cli.h"
 #include "tests/support/commands.h"
+#include "tests/support/expect.h"
 #include "tests/support/fixture.h"
 #include "tests/support/harness.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -222,6 +226,40 @@ TEST(TaddumpCli, InputFileIsOutputFile) {
     const CliResult r =
         run_in(dir, "/bin/sh", {"-c", "'" + kTaddump + "' --source big.tad >> copy.tad"});
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// --text writes the text whole to a file or a pipe, but to a terminal it shows the codes of
+// terminal controls (here ESC and U+2028 of plane 16) by their code, as the listing does.
+TEST(TaddumpCli, TextShowsControlsByTheirCodeOnlyOnATerminal) {
+    TempDir dir;
+    dir.write("c.tad", le16(0xFE30) + le16(0x2162) + le16(0x213C) + le16(0x7857) + le16(0x2162));
+    CliResult r = run_in(dir, "/bin/sh", {"-c", "'" + kTaddump + "' --text c.tad | cat"},
+                         {.locale = "C.UTF-8"});
+    EXPECT_EQ(r.out, "A\x1B\xE2\x80\xA8"
+                     "A");
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    Launch l;
+    l.dir = dir.path();
+    l.program = kTaddump;
+    l.args = {"--text", "c.tad"};
+    l.streams[1] = terminal;
+    l.locale = "C.UTF-8";
+    Watchdog watchdog(60);
+    Process p(l);
+    EXPECT_EQ(p.wait().number, 0) << p.err();
+    close(terminal);
+    std::string shown;
+    char b[256];
+    for (ssize_t n; (n = read(master, b, sizeof b)) > 0;)
+        shown.append(b, static_cast<std::size_t>(n));
+    close(master);
+    EXPECT_EQ(shown, "A[0x213C][0x7857]A");
 }
 
 // --help names every option of the manual page, standard input and every exit status, and

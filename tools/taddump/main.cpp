@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     line.options.utf8 = console_is_utf8();
+    line.options.escape_controls = isatty(1) == 1;
 
     FdOutput stdout_fd(1);
     LineEndOutput console(stdout_fd, started.stdout_closed);
