@@ -3,8 +3,10 @@
 // --listing and the rule selection, a large source read ahead and written behind.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -354,6 +356,50 @@ TEST(LintCli, InputFileIsOutputFile) {
             EXPECT_TRUE(read_file(dir.file("a.src")) == bytes) << command;
         }
     }
+}
+
+// A source saved by somebody else while --fix repairs it keeps what they saved. The test lets
+// the run go on in short steps, stopped in between, until it is stopped with its temporary file
+// made (the source read and the repair being written), and saves the source then.
+TEST(LintCli, FixLeavesASourceChangedMeanwhile) {
+    TempDir dir;
+    std::string big;
+    while (big.size() < 16 * 1024 * 1024) big += fixture("fix/rows.src");
+    const auto has_temporary = [&dir] {
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind(".rows.src.", 0) == 0) return true;
+        return false;
+    };
+    Watchdog watchdog(120);
+    bool changed = false;
+    for (int attempt = 0; attempt < 20 && !changed; attempt++) {
+        dir.write("rows.src", big);
+        Launch l;
+        l.dir = dir.path();
+        l.program = kLint;
+        l.args = {"--fix", "rows.src"};
+        l.streams[1] = Launch::kNull;
+        Process p(l);
+        for (useconds_t step = 50;; step += 50) {
+            const bool stopped = p.stop();
+            if (stopped && has_temporary()) {
+                dir.write("rows.src", "saved meanwhile\n");
+                changed = true;
+            }
+            p.signal(SIGCONT);
+            if (changed || !stopped) break;
+            usleep(step);
+        }
+        const Process::End e = p.wait();
+        if (!changed) continue;
+        EXPECT_FALSE(e.signaled);
+        EXPECT_EQ(e.number, 1);
+        EXPECT_EQ(p.err(), "morvel-lint: cannot write rows.src: it changed while it was "
+                           "repaired; rows.src is left as it is now\n");
+        EXPECT_EQ(dir.read("rows.src"), "saved meanwhile\n");
+        EXPECT_FALSE(has_temporary());
+    }
+    EXPECT_TRUE(changed) << "morvel-lint was never stopped while it wrote the repair";
 }
 
 // The guides installed into the documentation folder link only to what is installed beside

@@ -546,21 +546,6 @@ long long read_offset(pid_t pid, const std::string& path) {
     return -1;
 }
 
-// True once the process is stopped (or gone).
-void wait_stopped(pid_t pid) {
-    for (;;) {
-        std::string stat;
-        try {
-            stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-        } catch (...) {
-            return;
-        }
-        const char state = stat[stat.rfind(')') + 2];
-        if (state == 'T' || state == 't' || state == 'Z') return;
-        usleep(100);
-    }
-}
-
 } // namespace
 
 // A regular source written or replaced while morvel reads it: the output would mix two files,
@@ -595,8 +580,7 @@ TEST(SafeOutput, SourceChangedWhileReadFails) {
             dir.write("s.src", source);
             Process p(morvel_in(dir, {"s", "out"}));
             for (useconds_t step = 50;; step += 50) {
-                p.signal(SIGSTOP);
-                wait_stopped(p.pid());
+                p.stop();
                 const long long at = read_offset(p.pid(), dir.file("s.src"));
                 if (at > 0 && at < static_cast<long long>(source.size())) {
                     c.change(dir);

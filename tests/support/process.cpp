@@ -90,6 +90,16 @@ void Process::signal(int sig) const {
     if (pid_ > 0) kill(pid_, sig);
 }
 
+bool Process::stop() const {
+    if (pid_ <= 0) return false;
+    kill(pid_, SIGSTOP);
+    siginfo_t info{};
+    // WNOWAIT: an end is left for wait() to collect.
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WEXITED | WNOWAIT) != 0)
+        return false;
+    return info.si_code == CLD_STOPPED;
+}
+
 Process::End Process::wait() {
     int status = 0;
     if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return {};

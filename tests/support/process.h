@@ -32,6 +32,9 @@ class Process {
 
     pid_t pid() const { return pid_; }
     void signal(int sig) const;
+    // Stops the command (SIGSTOP) and returns once it is stopped: true, or false when it had
+    // ended already (wait() then gives how). SIGCONT lets it go on.
+    bool stop() const;
 
     struct End {
         bool signaled = false;
