@@ -255,26 +255,35 @@ TEST(ArchiveCli, UnpackFolderNamesAndWhatForceReplaces) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
-// An old folder that cannot be removed whole (an unprivileged user's, holding a folder of
+// An old folder that cannot be removed whole (one holding a folder that takes no removal: mode
+// 0555 for an unprivileged user; as root, who ignores the bits, run as nobody under a folder of
 // root's): the new one is in place all the same, and a warning names what is left.
 TEST(ArchiveCli, ForceSaysWhatOfTheOldFolderIsLeft) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a folder its user cannot empty";
     TempDir dir;
     chmod(dir.path().c_str(), 0777);
     dir.write("x.bpk", bpk_file(bpk_image(bpk_sample()), BpkMethod::stored));
     std::filesystem::create_directories(dir.file("out/locked"));
     dir.write("out/locked/f", "x");
-    chown(dir.file("out").c_str(), 65534, 65534);
-    const CliResult r = run_in(dir, "/usr/bin/setpriv",
-                               {"--reuid=65534", "--regid=65534", "--clear-groups", kTaddump,
-                                "--unpack", "out", "--force", "x.bpk"});
+    std::vector<std::string> args = {"--unpack", "out", "--force", "x.bpk"};
+    std::string program = kTaddump;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.file("out").c_str(), 65534, 65534), 0);
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", kTaddump});
+        program = "/usr/bin/setpriv";
+    }
+    ASSERT_EQ(chmod(dir.file("out/locked").c_str(), 0555), 0);
+    const CliResult r = run_in(dir, program, args);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(std::regex_match(
-        r.err, std::regex("taddump: warning: out is replaced, but its old folder could not be "
-                          "removed whole \\(Permission denied\\); what is left of it is "
-                          "\\.out\\.[A-Za-z0-9]{6}, in the same folder\n")))
-        << r.err;
+    const std::regex warning("taddump: warning: out is replaced, but its old folder could not be "
+                             "removed whole \\(Permission denied\\); what is left of it is "
+                             "(\\.out\\.[A-Za-z0-9]{6}), in the same folder\n");
+    std::smatch left;
+    EXPECT_TRUE(std::regex_match(r.err, left, warning)) << r.err;
     EXPECT_TRUE(dir.exists("out/index.json"));
+    if (!left.empty()) {
+        EXPECT_EQ(dir.read(left[1].str() + "/locked/f"), "x");
+        chmod(dir.file(left[1].str() + "/locked").c_str(), 0755); // for the folder's removal
+    }
 }
 
 // A damaged or hostile archive: the same message in every mode, status 2 (1 for one refused for

@@ -246,28 +246,54 @@ TEST(LintCli, FixRefusesWhatIsNoRegularFile) {
     EXPECT_EQ(diff.out.rfind("--- pipe.src\n+++ pipe.src\n", 0), 0u) << diff.out;
 }
 
-// A folder without room for a temporary file (as root, a tmpfs with no inode left: root
-// ignores permission bits): the source is never written in place, where a failure would empty
-// or remove it.
+// A folder without room for a temporary file: the source is never written in place, where a
+// failure would empty or remove it. A folder the user may not write (run as nobody when root,
+// who ignores permission bits), and a tmpfs with no inode left where one can be mounted.
 TEST(LintCli, FixNeverWritesTheSourceInPlace) {
     TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    mkdir(dir.file("shut").c_str(), 0755);
+    dir.write("shut/rows.src", fixture("fix/rows.src"));
+    chmod(dir.file("shut/rows.src").c_str(), 0666);
+    std::vector<std::string> args = {"--fix", "shut/rows.src"};
+    std::string program = kLint;
+    if (geteuid() == 0) {
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", kLint});
+        program = "/usr/bin/setpriv";
+    } else {
+        chmod(dir.file("shut").c_str(), 0555);
+    }
+    struct Case {
+        const char* file;
+        const char* reason;
+        std::string program;
+        std::vector<std::string> args;
+    };
+    std::vector<Case> cases = {{"shut/rows.src", "Permission denied", program, args}};
     Tmpfs disk(dir.file("disk"), "size=4m,nr_inodes=2"); // the root folder and one file
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
-    dir.write("disk/rows.src", fixture("fix/rows.src"));
-    const ino_t inode = [&] {
-        struct stat st {};
-        stat(dir.file("disk/rows.src").c_str(), &st);
-        return st.st_ino;
-    }();
-    const CliResult r = lint(dir, {"--fix", "disk/rows.src"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "morvel-lint: cannot write disk/rows.src: no room for a temporary file "
-                     "beside it (No space left on device); disk/rows.src is unchanged\n");
-    EXPECT_EQ(r.out.find("fixed:"), std::string::npos) << r.out;
-    EXPECT_EQ(dir.read("disk/rows.src"), fixture("fix/rows.src"));
-    struct stat st {};
-    stat(dir.file("disk/rows.src").c_str(), &st);
-    EXPECT_EQ(st.st_ino, inode);
+    if (disk.mounted()) {
+        dir.write("disk/rows.src", fixture("fix/rows.src"));
+        cases.push_back(
+            {"disk/rows.src", "No space left on device", kLint, {"--fix", "disk/rows.src"}});
+    } else {
+        std::cout << "not run on a full disk: " << disk.why() << "\n";
+    }
+    for (const Case& c : cases) {
+        struct stat before {};
+        stat(dir.file(c.file).c_str(), &before);
+        const CliResult r = run_in(dir, c.program, c.args);
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_EQ(r.err, std::string("morvel-lint: cannot write ") + c.file +
+                             ": no room for a temporary file beside it (" + c.reason + "); " +
+                             c.file + " is unchanged\n");
+        EXPECT_EQ(r.out.find("fixed:"), std::string::npos) << r.out;
+        EXPECT_EQ(dir.read(c.file), fixture("fix/rows.src")) << c.file;
+        struct stat after {};
+        stat(dir.file(c.file).c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.file;
+        EXPECT_TRUE(same_time(after.st_mtim, before.st_mtim)) << c.file;
+    }
+    chmod(dir.file("shut").c_str(), 0755);
 }
 
 TEST(LintCli, DiffPrintsTheRepairsAndWritesNothing) {
