@@ -77,8 +77,13 @@ bool SafeFile::open(const char* path, InPlace in_place) {
         if (st.st_uid != geteuid() || st.st_gid != getegid()) {
             (void)!fchown(fd_, st.st_uid, st.st_gid); // only a privileged process may
         }
-        // Set again at commit: a write by an unprivileged process clears the set-ID bits.
+        // Set again at commit: a write by an unprivileged process clears the set-ID bits. A
+        // set-ID bit whose owner or group could not be kept is dropped, so that no program
+        // becomes set-ID to the user who ran this one.
         mode_ = st.st_mode & 07777;
+        struct stat now;
+        if (fstat(fd_, &now) != 0 || now.st_uid != st.st_uid) mode_ &= ~S_ISUID;
+        if (fstat(fd_, &now) != 0 || now.st_gid != st.st_gid) mode_ &= ~S_ISGID;
         set_mode_ = true;
         fchmod(fd_, mode_);
     }

@@ -16,11 +16,12 @@ namespace morvel::sys {
 // Symbolic links are resolved first: a link to a regular file keeps the link and replaces the
 // file it points to (the temporary file goes in that file's folder); a dangling link gets the
 // file it names. A replaced file's mode bits, set-user-ID, set-group-ID and sticky bits included
-// (and its owner, when the system allows), go to the new file; a new file gets 0666 less the
-// umask. Access control lists and extended attributes are not copied. Other hard links to a
-// replaced file keep the old contents. The temporary file is named ".NAME.XXXXXX" (NAME the
-// target's name, XXXXXX random) and is removed by abandon(), by the destructor and on SIGINT,
-// SIGTERM and SIGHUP (sys/cleanup.h); only a SIGKILL or a crash can leave one behind.
+// (and its owner and group, when the system allows; a set-ID bit only with its owner or group),
+// go to the new file; a new file gets 0666 less the umask. Access control lists and extended
+// attributes are not copied. Other hard links to a replaced file keep the old contents. The
+// temporary file is named ".NAME.XXXXXX" (NAME the target's name, XXXXXX random) and is removed by
+// abandon(), by the destructor and on SIGINT, SIGTERM and SIGHUP (sys/cleanup.h); only a SIGKILL or
+// a crash can leave one behind.
 //
 // A name that is no regular file (a FIFO, a device, a terminal) is written directly and never
 // renamed over or removed. So is a regular file whose folder refuses a new file (no write

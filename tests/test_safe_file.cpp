@@ -381,7 +381,7 @@ TEST(SafeFile, CommitRefusesATargetThatChanged) {
 }
 
 // An unprivileged writer's write clears the set-ID bits of the file written; the replacement
-// gets them back at commit.
+// gets them back at commit, when it keeps the owner and group they belong to.
 TEST(SafeFile, SetIdAndStickyBitsKeptForAnUnprivilegedUser) {
     TempDir dir;
     chmod(dir.path().c_str(), 0777);
@@ -395,6 +395,19 @@ TEST(SafeFile, SetIdAndStickyBitsKeptForAnUnprivilegedUser) {
               }),
               0);
     EXPECT_EQ(dir.read("tool"), "new");
+    if (geteuid() != 0) return; // a file of another user takes root to make
+    // Root's set-ID file replaced by another user, who cannot give it to root: the new file is
+    // that user's, and without the set-ID bits, which would make it set-ID to that user.
+    dir.write("roots", "old");
+    const std::string roots = dir.file("roots");
+    ASSERT_EQ(chmod(roots.c_str(), 07777), 0);
+    EXPECT_EQ(unprivileged([&] {
+                  SafeFile f;
+                  if (!f.open(roots.c_str()) || !write_all(f.fd(), "new") || !f.commit()) return 2;
+                  return (mode_of(roots) & 07777) == 01777 ? 0 : 3;
+              }),
+              0);
+    EXPECT_EQ(dir.read("roots"), "new");
 }
 
 // A user's own file is replaced through a temporary file or not at all: a folder that takes no
