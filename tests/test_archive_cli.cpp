@@ -250,6 +250,12 @@ TEST(ArchiveCli, UnpackFolderNamesAndWhatForceReplaces) {
                              ": the input d/sub/x.bpk is inside it\n");
         EXPECT_EQ(dir.read("d/sub/x.bpk"), dir.read("x.bpk")) << target;
     }
+    // Standard input read from a file inside it.
+    const CliResult in =
+        run_in(dir, "/bin/sh", {"-c", "'" + kTaddump + "' --unpack d --force - < d/sub/x.bpk"});
+    EXPECT_EQ(in.status, 1);
+    EXPECT_EQ(in.err, "taddump: cannot replace d: the file read on standard input is inside it\n");
+    EXPECT_EQ(dir.read("d/sub/x.bpk"), dir.read("x.bpk"));
     // Beside it, not inside: replaced as asked.
     r = taddump(dir, {"--unpack", "d/sub2", "--force", "d/sub/x.bpk"});
     EXPECT_EQ(r.status, 0) << r.err;

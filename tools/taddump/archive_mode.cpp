@@ -1,6 +1,7 @@
 #include "tools/taddump/archive_mode.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,15 @@ int unpack(const char* path, const std::vector<Carrier>& found, const UnpackRequ
         return kFailure;
     }
     if (request.force && input_inside(path, request.dir)) {
-        std::fprintf(stderr, "taddump: cannot replace %s: the input %s is inside it\n", request.dir,
-                     path);
+        if (std::strcmp(path, "-") == 0) {
+            std::fprintf(stderr,
+                         "taddump: cannot replace %s: the file read on standard input is inside "
+                         "it\n",
+                         request.dir);
+        } else {
+            std::fprintf(stderr, "taddump: cannot replace %s: the input %s is inside it\n",
+                         request.dir, path);
+        }
         return kFailure;
     }
     tad::Archive archive;

@@ -8,8 +8,8 @@ namespace morvel::taddump {
 bool input_is_output(int fd);
 
 // True when the input file `input` lies inside the existing folder `dir` (links followed), so
-// that replacing dir would remove it. False for standard input ("-") and for a dir that does
-// not exist.
+// that replacing dir would remove it; for standard input ("-"), when dir holds a name of the
+// file it reads. False for a dir that does not exist.
 bool input_inside(const char* input, const char* dir);
 
 } // namespace morvel::taddump
