@@ -271,12 +271,10 @@ TEST(LintCli, FixNeverWritesTheSourceInPlace) {
     };
     std::vector<Case> cases = {{"shut/rows.src", "Permission denied", program, args}};
     Tmpfs disk(dir.file("disk"), "size=4m,nr_inodes=2"); // the root folder and one file
-    if (disk.mounted()) {
+    if (tmpfs_case_runs(disk)) {
         dir.write("disk/rows.src", fixture("fix/rows.src"));
         cases.push_back(
             {"disk/rows.src", "No space left on device", kLint, {"--fix", "disk/rows.src"}});
-    } else {
-        std::cout << "not run on a full disk: " << disk.why() << "\n";
     }
     for (const Case& c : cases) {
         struct stat before {};
