@@ -53,6 +53,12 @@ TronName tron_name(const unsigned char* p, std::size_t codes) {
     return name;
 }
 
+TronName tron_field(const unsigned char* p, std::size_t codes) {
+    TronName field(codes);
+    for (std::size_t i = 0; i < codes; i++) field[i] = load_le16(p + 2 * i);
+    return field;
+}
+
 void read_carrier(const unsigned char* b, ArchiveCarrier& c) {
     for (int i = 0; i < 4; i++) c.view[i] = load_le16s(b + 2 * i);
     c.chsz = load_le16(b + 8);
@@ -62,6 +68,7 @@ void read_carrier(const unsigned char* b, ArchiveCarrier& c) {
     c.pict = load_le16(b + 22);
     for (int i = 0; i < 3; i++) c.appl[i] = load_le16(b + kApplOffset + 2 * i);
     c.name = tron_name(b + kNameOffset, 16);
+    c.name_field = tron_field(b + kNameOffset, 16);
     c.dlen = load_le32(b + kDlenOffset);
 }
 
@@ -136,6 +143,7 @@ void read_object_header(const unsigned char* f, ArchiveObject& o) {
     o.type = load_le16(f);
     o.atype = load_le16(f + 2);
     o.name = tron_name(f + 4, 20);
+    o.name_field = tron_field(f + 4, 20);
     o.original_id = load_le16s(f + 44);
     o.method = load_le16s(f + 46);
     o.orig_size = load_le32(f + 48);
@@ -162,6 +170,7 @@ bool read_link(const ArchiveRecord& r, const ArchiveObject& o, std::size_t nfile
     }
     link.record = r.index;
     link.name = tron_name(r.bytes, 20);
+    link.name_field = tron_field(r.bytes, 20);
     link.target = load_le16(r.bytes + 40);
     for (int i = 0; i < 5; i++) link.attributes[i] = load_le16(r.bytes + 42 + 2 * i);
     if (link.target >= nfiles) {

@@ -35,6 +35,7 @@ struct ArchiveCarrier {
     std::uint16_t pict = 0;
     std::uint16_t appl[3] = {};
     TronName name;
+    TronName name_field;    // the whole field, the codes after the first 0 included
     std::uint32_t dlen = 0; // bytes that follow: global header and compressed stream
 };
 
@@ -66,12 +67,14 @@ struct ArchiveLink {
     std::size_t record = 0;   // index of the link record in its object
     std::uint16_t target = 0; // index of the object linked to
     TronName name;            // the link record's own name field
+    TronName name_field;      // that field whole
     std::uint16_t attributes[5] = {};
 };
 
 struct ArchiveObject {
     std::size_t index = 0;
     TronName name;
+    TronName name_field;               // the whole field, the codes after the first 0 included
     std::uint16_t type = 0, atype = 0; // f_type, f_atype: meaning unknown
     std::int16_t original_id = 0;
     // Per-object compression fields, 0 in real data and not used.
@@ -137,6 +140,11 @@ int check_archive_records(const Archive& archive, Writer& out);
 // the console's encoding, and the folder an object unpacks to ("NN-NAME", NAME free of '/',
 // NUL and control characters, never "." or "..").
 std::string name_utf8(const TronName& name);
+// The codes of a UTF-8 name, each character through the same table; false when a character has
+// no code or the text is no UTF-8.
+bool name_from_utf8(const std::string& utf8, TronName& name);
+// Whether name_utf8 of the name, read back, gives the field whole (its trailing zeros aside).
+bool name_is_exact(const TronName& field);
 void put_name(const TronName& name, bool utf8, Writer& out);
 std::string object_folder(const ArchiveObject& object);
 std::string folder_name(std::size_t index, const std::string& name_utf8);

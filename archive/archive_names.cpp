@@ -2,6 +2,7 @@
 // the folders objects unpack to, and dates from the BTRON epoch.
 #include <chrono>
 #include <cstdio>
+#include <unordered_map>
 
 #include "archive/archive.h"
 #include "src/sjis.h"
@@ -21,11 +22,59 @@ bool name_char(std::uint16_t code, char (&ch)[5]) {
     return map.utf8(kSystemPlane, code, ch) > 0;
 }
 
+bool is_jis(std::uint32_t code) {
+    const unsigned row = code >> 8, cell = code & 0xFF;
+    return row >= 0x21 && row <= 0x7E && cell >= 0x21 && cell <= 0x7E;
+}
+
 bool is_control(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
 } // namespace
+
+bool name_from_utf8(const std::string& utf8, TronName& name) {
+    // Each character's code: a JIS X 0208 one where there is one, else the lowest.
+    static const std::unordered_map<std::string, std::uint16_t> codes = [] {
+        std::unordered_map<std::string, std::uint16_t> m;
+        char ch[5];
+        for (std::uint32_t code = 1; code <= 0xFFFF; code++) {
+            if (!name_char(static_cast<std::uint16_t>(code), ch)) continue;
+            const auto [at, added] = m.emplace(ch, static_cast<std::uint16_t>(code));
+            if (!added && is_jis(code) && !is_jis(at->second))
+                at->second = static_cast<std::uint16_t>(code);
+        }
+        return m;
+    }();
+    name.clear();
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t n = lead < 0x80       ? 1
+                              : lead >> 5 == 6  ? 2
+                              : lead >> 4 == 14 ? 3
+                              : lead >> 3 == 30 ? 4
+                                                : 0;
+        if (n == 0 || i + n > utf8.size()) return false;
+        const auto found = codes.find(utf8.substr(i, n));
+        if (found == codes.end()) return false;
+        name.push_back(found->second);
+        i += n;
+    }
+    return true;
+}
+
+bool name_is_exact(const TronName& field) {
+    std::size_t n = field.size();
+    while (n > 0 && field[n - 1] == 0) n--;
+    const TronName trimmed(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(n));
+    TronName upto;
+    for (std::uint16_t c : trimmed) {
+        if (c == 0) break;
+        upto.push_back(c);
+    }
+    TronName back;
+    return upto == trimmed && name_from_utf8(name_utf8(upto), back) && back == trimmed;
+}
 
 std::string name_utf8(const TronName& name) {
     std::string s;
@@ -42,9 +91,7 @@ void put_name(const TronName& name, bool utf8, Writer& out) {
     }
     char ch[5];
     for (std::uint16_t code : name) {
-        const unsigned row = code >> 8, cell = code & 0xFF;
-        const bool jis = row >= 0x21 && row <= 0x7E && cell >= 0x21 && cell <= 0x7E;
-        if (!jis || !name_char(code, ch)) {
+        if (!is_jis(code) || !name_char(code, ch)) {
             out.put(kGetaSjis, 2);
             continue;
         }

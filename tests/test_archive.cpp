@@ -295,15 +295,23 @@ TEST(Archive, IndexKeys) {
         return k;
     };
     using Keys = std::vector<std::string>;
-    EXPECT_EQ(keys(index), (Keys{"name", "time", "objects"}));
+    // The keys of the first version, then what packing needs.
+    EXPECT_EQ(keys(index),
+              (Keys{"format", "name", "time", "header", "carrier", "rootExtension", "objects"}));
+    EXPECT_EQ(index["format"],
+              nlohmann::ordered_json({{"name", "morvel-archive-folder"}, {"version", 2}}));
     EXPECT_EQ(index["name"], "ＳＡＭＰＬＥ　ＡＲＣＨＩＶＥ");
     EXPECT_EQ(index["time"], 1287450127);
     ASSERT_EQ(index["objects"].size(), 5u);
     for (const auto& o : index["objects"]) {
-        EXPECT_EQ(keys(o), (Keys{"index", "name", "type", "times", "records", "links"}));
+        Keys expected{"index", "name", "type", "times", "records", "links"};
+        if (o.contains("nameCodes")) expected.push_back("nameCodes");
+        for (const char* k : {"origId", "compMethod", "origSize", "compSize", "reserved", "crc"})
+            expected.push_back(k);
+        EXPECT_EQ(keys(o), expected);
         for (const auto& r : o["records"])
             EXPECT_EQ(keys(r), (Keys{"index", "type", "subtype", "size", "file"}));
-        for (const auto& l : o["links"]) EXPECT_EQ(keys(l), (Keys{"target", "name"}));
+        for (const auto& l : o["links"]) EXPECT_EQ(keys(l), (Keys{"target", "name", "linkName"}));
     }
     const auto& first = index["objects"][0];
     using Json = nlohmann::ordered_json;
@@ -311,6 +319,13 @@ TEST(Archive, IndexKeys) {
     EXPECT_EQ(first["times"], Json({0xFFFFFFFFu, 1287449960, 1287449960, 1287449960}));
     EXPECT_EQ(first["records"][2]["file"], "00-ＩＮＤＥＸ/2.tad");
     EXPECT_EQ(first["records"][3]["type"], 5);
-    EXPECT_EQ(first["links"][1], Json({{"target", 3}, {"name", "ａ／ｂ"}}));
+    EXPECT_EQ(first["links"][1],
+              Json({{"target", 3}, {"name", "ａ／ｂ"}, {"linkName", "ＬＩＮＫ"}}));
+    EXPECT_EQ(first["origId"], 6315);
+    EXPECT_FALSE(first.contains("nameCodes"));
+    // A name with codes that have no character keeps them.
+    EXPECT_EQ(index["objects"][2]["nameCodes"], Json({0x002E, 0x002E, 0x002F, 0x0078, 0x0001}));
+    EXPECT_EQ(index["header"]["bytes"], Json({1, 0xFA}));
+    EXPECT_EQ(index["carrier"]["view"], Json({0, 94, 274, 116}));
     EXPECT_EQ(index["objects"][2]["records"][0]["subtype"], 3);
 }

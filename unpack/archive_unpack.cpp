@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "unpack/base64.h"
 #include "unpack/safe_dir.h"
 
 namespace morvel::tad {
@@ -14,6 +15,15 @@ namespace morvel::tad {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The codes of a name field (its trailing zeros dropped) where its UTF-8 form does not give
+// them back.
+void add_codes(Json& j, const char* key, const TronName& field) {
+    if (name_is_exact(field)) return;
+    std::size_t n = field.size();
+    while (n > 0 && field[n - 1] == 0) n--;
+    j[key] = Json(TronName(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(n)));
+}
 
 Json object_index(const Archive& a, const ArchiveObject& o) {
     Json records = Json::array();
@@ -25,12 +35,24 @@ Json object_index(const Archive& a, const ArchiveObject& o) {
                            {"file", record_file(o, r)}});
     }
     Json links = Json::array();
-    for (const ArchiveLink& link : o.links)
-        links.push_back(
-            {{"target", link.target}, {"name", name_utf8(a.objects[link.target].name)}});
-    return {{"index", o.index},          {"name", name_utf8(o.name)},
-            {"type", {o.type, o.atype}}, {"times", {o.ltime, o.atime, o.mtime, o.ctime}},
-            {"records", records},        {"links", links}};
+    for (const ArchiveLink& link : o.links) {
+        Json j = {{"target", link.target},
+                  {"name", name_utf8(a.objects[link.target].name)},
+                  {"linkName", name_utf8(link.name)}};
+        add_codes(j, "linkNameCodes", link.name_field);
+        links.push_back(j);
+    }
+    Json j = {{"index", o.index},          {"name", name_utf8(o.name)},
+              {"type", {o.type, o.atype}}, {"times", {o.ltime, o.atime, o.mtime, o.ctime}},
+              {"records", records},        {"links", links}};
+    add_codes(j, "nameCodes", o.name_field);
+    j["origId"] = o.original_id;
+    j["compMethod"] = o.method;
+    j["origSize"] = o.orig_size;
+    j["compSize"] = o.comp_size;
+    j["reserved"] = o.reserved;
+    j["crc"] = o.crc;
+    return j;
 }
 
 bool write_all(int fd, const unsigned char* p, std::size_t n) {
@@ -63,8 +85,23 @@ bool write_file(sys::SafeDir& out, const std::string& dir, const std::string& re
 std::string archive_index(const Archive& archive) {
     Json objects = Json::array();
     for (const ArchiveObject& o : archive.objects) objects.push_back(object_index(archive, o));
-    const Json index = {
-        {"name", name_utf8(archive.name())}, {"time", archive.time()}, {"objects", objects}};
+    const ArchiveCarrier& c = archive.carrier;
+    const ArchiveHeader& h = archive.header;
+    Json index = {{"format", {{"name", kIndexFormat}, {"version", kIndexVersion}}},
+                  {"name", name_utf8(archive.name())},
+                  {"time", archive.time()}};
+    add_codes(index, "nameCodes", c.name_field);
+    index["header"] = {{"bytes", {h.byte0, h.byte1}},
+                       {"version", h.version},
+                       {"fileSize", h.file_size},
+                       {"compMethod", h.method}};
+    index["carrier"] = {{"view", c.view},
+                        {"chsz", c.chsz},
+                        {"colors", {c.frcol, c.chcol, c.tbcol}},
+                        {"pict", c.pict}};
+    index["rootExtension"] = base64_encode(std::string_view(
+        reinterpret_cast<const char*>(archive.root_extension()), archive.root_extension_size()));
+    index["objects"] = objects;
     return index.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

@@ -13,8 +13,16 @@ class SafeDir;
 
 namespace morvel::tad {
 
+// What index.json says it is: its format's name and version. A version 1 index (no "format"
+// key) holds only what the listing shows.
+inline constexpr char kIndexFormat[] = "morvel-archive-folder";
+inline constexpr int kIndexVersion = 2;
+
 // The index of the archive as JSON text: name, time, and per object its index, name, type,
-// times, records and links.
+// times, records and links; then every field packing needs to write the archive again (the
+// global header's and carrier's fields that are not derived, the root extension in base64, the
+// objects' other header fields, each link's own name, and the codes of each name whose UTF-8
+// form does not give them back).
 std::string archive_index(const Archive& archive);
 
 // Writes the archive into a new folder dir (replacing an existing one when force is given,
