@@ -1,5 +1,5 @@
 // The built commands, for the end-to-end tests: their paths come from the build (MORVEL_BIN,
-// TADDUMP_BIN, MORVEL_LINT_BIN, defined on the test executables that run them).
+// TADDUMP_BIN, TADPACK_BIN, MORVEL_LINT_BIN, defined on the test executables that run them).
 #pragma once
 
 #include <string>
@@ -35,6 +35,14 @@ inline std::vector<DamagedStream> damaged_streams() {
         {"truncated", std::string("\xE1\xFF\x0A\x00", 4) + "abc",
          "taddump: x.tad: offset 0x00000000: segment 0xFFE1 declares 10 bytes, 3 present\n"},
     };
+}
+#endif
+
+#ifdef TADPACK_BIN
+inline const std::string kTadpack = TADPACK_BIN;
+
+inline CliResult tadpack(const TempDir& dir, const std::vector<std::string>& args) {
+    return run_in(dir, kTadpack, args, {.locale = "C.UTF-8"});
 }
 #endif
 
