@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -159,4 +160,121 @@ TEST(TadpackCli, RoundTripsRandomArchives) {
         const bool stored = seed % 2 == 0 || image.stream.size() < 64;
         round_trip(image, stored ? BpkMethod::stored : BpkMethod::lh5);
     }
+}
+
+namespace {
+
+// A folder unpacked from the sample, changed by edit; tadpack must refuse it with a message
+// holding every part of want, and write nothing.
+struct BadFolder {
+    const char* what;
+    std::function<void(const TempDir&, Json&)> edit;
+    std::vector<std::string> want;
+};
+
+std::string fullwidth(std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; i++) s += "Ａ";
+    return s;
+}
+
+} // namespace
+
+TEST(TadpackCli, RefusesBadFoldersAndWritesNothing) {
+    const std::string file = bpk_file(bpk_image(bpk_sample()), BpkMethod::stored);
+    const std::string index_tad = "out/00-ＩＮＤＥＸ/2.tad";
+    const std::vector<BadFolder> cases = {
+        {"invalid JSON",
+         [](const TempDir& d, Json&) { d.write("out/index.json", "{\"name\": "); },
+         {"out/index.json: invalid JSON"}},
+        {"a missing record file",
+         [&](const TempDir& d, Json&) { std::filesystem::remove(d.file(index_tad)); },
+         {index_tad, "objects[0].records[2].file", "No such file"}},
+        {"an extra record file",
+         [](const TempDir& d, Json&) { d.write("out/01-．．／ｘ/7.bin", "x"); },
+         {"out/01-．．／ｘ/7.bin: a record file that index.json does not list"}},
+        {"a record size that disagrees",
+         [&](const TempDir& d, Json&) { d.write(index_tad, d.read(index_tad) + "xx"); },
+         {"out/index.json: objects[0].records[2].size:", "bytes"}},
+        {"a link to a missing object",
+         [](const TempDir&, Json& j) { j["objects"][1]["links"][0]["target"] = 9; },
+         {"out/index.json: objects[1].links[0]: a link to object 9"}},
+        {"duplicate object indexes",
+         [](const TempDir&, Json& j) { j["objects"][3]["index"] = 1; },
+         {"out/index.json: objects[3].index: index 1"}},
+        {"duplicate record indexes",
+         [](const TempDir&, Json& j) { j["objects"][0]["records"][1]["index"] = 0; },
+         {"out/index.json: objects[0].records[1].index: index 0"}},
+        {"a name TRON code cannot hold",
+         [](const TempDir&, Json& j) { j["objects"][0]["name"] = "I\xF0\x9F\x98\x80"; },
+         {"out/index.json: objects[0].name:", "TRON code cannot hold"}},
+        {"an archive name over 16 codes",
+         [](const TempDir&, Json& j) { j["name"] = fullwidth(17); },
+         {"out/index.json: name:", "17 characters, more than the 16"}},
+        {"an object name over 20 codes",
+         [](const TempDir&, Json& j) { j["objects"][4]["name"] = fullwidth(21); },
+         {"out/index.json: objects[4].name:", "more than the 20"}},
+        {"more than 65535 objects",
+         [](const TempDir&, Json& j) {
+             j["objects"] = Json::array();
+             for (int i = 0; i < 65536; i++) j["objects"].push_back(Json::object());
+         },
+         {"out/index.json: objects: 65536 objects, more than the 65535"}},
+        {"a field of the wrong type",
+         [](const TempDir&, Json& j) { j["time"] = "noon"; },
+         {"out/index.json: time: an integer is expected"}},
+        {"a field out of range",
+         [](const TempDir&, Json& j) { j["objects"][0]["times"][1] = 1ll << 32; },
+         {"out/index.json: objects[0].times[1]: 4294967296 is outside"}},
+        {"a newer index",
+         [](const TempDir&, Json& j) { j["format"]["version"] = 3; },
+         {"out/index.json: format.version: version 3 is newer"}},
+        {"a record file outside the folder",
+         [](const TempDir&, Json& j) { j["objects"][0]["records"][2]["file"] = "../a.bpk"; },
+         {"out/index.json: objects[0].records[2].file: \"../a.bpk\" is no path inside"}},
+        {"more links than link records",
+         [](const TempDir&, Json& j) {
+             j["objects"][2]["links"].push_back({{"target", 0}});
+         },
+         {"out/index.json: objects[2].links[0]: a link with no link record"}},
+    };
+    for (const BadFolder& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("a.bpk", file);
+        ASSERT_EQ(taddump(dir, {"--unpack", "out", "a.bpk"}).status, 0);
+        Json index = Json::parse(dir.read("out/index.json"));
+        c.edit(dir, index);
+        if (dir.read("out/index.json").front() == '{' && dir.read("out/index.json").size() > 12)
+            dir.write("out/index.json", index.dump(2));
+        const CliResult r = tadpack(dir, {"out", "b.bpk"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.starts_with("tadpack: ")) << r.err;
+        for (const std::string& part : c.want)
+            EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+        EXPECT_FALSE(dir.exists("b.bpk"));
+    }
+}
+
+TEST(TadpackCli, ReplacesAnArchiveOnlyWhenForcedAndNeverInsideTheFolder) {
+    TempDir dir;
+    dir.write("a.bpk", bpk_file(bpk_image(bpk_sample()), BpkMethod::stored));
+    ASSERT_EQ(taddump(dir, {"--unpack", "out", "a.bpk"}).status, 0);
+    dir.write("b.bpk", "old");
+    CliResult r = tadpack(dir, {"out", "b.bpk"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tadpack: b.bpk: it exists (--force replaces it)\n");
+    EXPECT_EQ(dir.read("b.bpk"), "old");
+    r = tadpack(dir, {"--force", "--store", "out", "b.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("b.bpk"), dir.read("a.bpk"));
+    for (const char* inside : {"out/c.bpk", "out/00-ＩＮＤＥＸ/c.bpk", "./out/../out/c.bpk"}) {
+        r = tadpack(dir, {"out", inside});
+        EXPECT_EQ(r.status, 1) << inside;
+        EXPECT_NE(r.err.find("inside the folder"), std::string::npos) << r.err;
+        EXPECT_FALSE(dir.exists(inside));
+    }
+    EXPECT_EQ(tadpack(dir, {"out"}).status, 1);
+    EXPECT_EQ(tadpack(dir, {"--fast", "out", "c.bpk"}).status, 1);
+    EXPECT_FALSE(dir.exists("c.bpk"));
 }
