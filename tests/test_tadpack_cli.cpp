@@ -278,3 +278,82 @@ TEST(TadpackCli, ReplacesAnArchiveOnlyWhenForcedAndNeverInsideTheFolder) {
     EXPECT_EQ(tadpack(dir, {"--fast", "out", "c.bpk"}).status, 1);
     EXPECT_FALSE(dir.exists("c.bpk"));
 }
+
+TEST(TadpackCli, PacksAnOlderIndexWithTheFieldsItLacks) {
+    const BpkArchive sample = bpk_sample();
+    TempDir dir;
+    dir.write("a.bpk", bpk_file(bpk_image(sample), BpkMethod::lh5));
+    ASSERT_EQ(taddump(dir, {"--unpack", "out", "a.bpk"}).status, 0);
+    // The keys of the first version only.
+    Json index = Json::parse(dir.read("out/index.json"));
+    Json old = {{"name", index["name"]}, {"time", index["time"]}, {"objects", Json::array()}};
+    for (const Json& o : index["objects"]) {
+        Json links = Json::array();
+        for (const Json& l : o["links"])
+            links.push_back({{"target", l["target"]}, {"name", l["name"]}});
+        old["objects"].push_back({{"index", o["index"]},
+                                  {"name", o["name"]},
+                                  {"type", o["type"]},
+                                  {"times", o["times"]},
+                                  {"records", o["records"]},
+                                  {"links", links}});
+    }
+    old["objects"][2]["name"] = "ＡＳＣＩＩ"; // its codes are gone with nameCodes
+    dir.write("out/index.json", old.dump(2));
+    CliResult r = tadpack(dir, {"out", "b.bpk"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = taddump(dir, {"--unpack", "again", "b.bpk"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json again = Json::parse(dir.read("again/index.json"));
+    EXPECT_EQ(again["time"], sample.time);
+    EXPECT_EQ(
+        again["header"],
+        Json({{"bytes", {1, 0xFA}}, {"version", 0x0100}, {"fileSize", 0}, {"compMethod", 5}}));
+    EXPECT_EQ(again["carrier"]["view"], Json({0, 94, 274, 116}));
+    EXPECT_EQ(again["objects"][0]["origId"], 0);
+    EXPECT_EQ(again["objects"][2]["name"], "ＡＳＣＩＩ");
+    // The root extension built from the first object: a marker, 116 bytes, a link.
+    EXPECT_EQ(again["rootExtension"].get<std::string>().substr(0, 8), "AQB0AEIj"); // 1, 116, "Ｂ"
+    for (const BpkRecordBytes& rec : bpk_records(sample)) {
+        const std::string file = again["objects"][rec.object]["records"][rec.record]["file"];
+        EXPECT_EQ(dir.read("again/" + file), rec.bytes) << file;
+    }
+}
+
+TEST(TadpackCli, PacksAHandWrittenFolder) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("mine/doc"));
+    dir.write("mine/doc/1.tad", bpk_document("First", 1));
+    dir.write("mine/second.tad", bpk_document("Second"));
+    dir.write("mine/index.json", R"({
+  "name": "ＨＡＮＤ　ＭＡＤＥ",
+  "objects": [
+    {"name": "ＦＩＲＳＴ", "records": [{"type": 0}, {"type": 1, "file": "doc/1.tad"}],
+     "links": [{"target": 7}]},
+    {"index": 7, "name": "ＳＥＣＯＮＤ", "records": [{"type": 1, "file": "second.tad"}]}
+  ]
+})");
+    const auto before = std::chrono::system_clock::now();
+    CliResult r = tadpack(dir, {"mine", "hand.bpk"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = taddump(dir, {"hand.bpk"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"packed archive \"ＨＡＮＤ　ＭＡＤＥ\"", "object 00 \"ＦＩＲＳＴ\"",
+                             "link to 01 \"ＳＥＣＯＮＤ\"  link name \"Ｂ−ｒｉｇｈｔ／Ｖ\"",
+                             "object 01 \"ＳＥＣＯＮＤ\""})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    r = taddump(dir, {"--text", "hand.bpk"});
+    EXPECT_NE(r.out.find("ＦＩＲＳＴ"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ｓｅｃｏｎｄ"), std::string::npos) << r.out;
+    // Its time is the time of packing.
+    r = taddump(dir, {"--unpack", "out", "hand.bpk"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json index = Json::parse(dir.read("out/index.json"));
+    const auto since_1985 =
+        std::chrono::duration_cast<std::chrono::seconds>(before.time_since_epoch()).count() -
+        473385600;
+    EXPECT_GE(index["time"].get<long long>(), since_1985);
+    EXPECT_LE(index["time"].get<long long>(), since_1985 + 60);
+    EXPECT_EQ(index["objects"][0]["times"][0], 0xFFFFFFFFu);
+    EXPECT_EQ(index["objects"][0]["times"][1], index["time"]);
+}
