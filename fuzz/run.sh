@@ -6,7 +6,8 @@
 # documentation; for fuzz_taddump the golden .tad files of tests/cases/ and the assembled
 # examples; for fuzz_html the same and the assembled fixtures of the HTML view (tests/html/);
 # for fuzz_archive and fuzz_site the carriers of the test helper's archives
-# (fuzz_archive_seeds); for fuzz_lint the sources of examples/, the rule and repair fixtures of
+# (fuzz_archive_seeds); for fuzz_tadpack the index.json of the sample it packs
+# (fuzz_tadpack_seeds); for fuzz_lh5_encode the same archives' carriers; for fuzz_lint the sources of examples/, the rule and repair fixtures of
 # tests/lint/ and the documentation's examples; for each target the inputs kept in
 # fuzz/regressions/TARGET/. A seed folder that is missing, or that holds none of the files it
 # should, stops the run with a message.
@@ -16,7 +17,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_assemble fuzz_taddump fuzz_archive fuzz_lint fuzz_html fuzz_site
-    fuzz_kernels)
+    fuzz_kernels fuzz_tadpack fuzz_lh5_encode)
 
 fail() {
     echo "fuzz/run.sh: $*" >&2
@@ -82,8 +83,11 @@ for target in "${targets[@]}"; do
             assemble "$src" "$corpus/assembled-$(basename "$src" .src).tad"
         done
         ;;
-    fuzz_archive | fuzz_site)
+    fuzz_archive | fuzz_site | fuzz_lh5_encode)
         "$build/fuzz/fuzz_archive_seeds" "$corpus" || fail "fuzz_archive_seeds wrote no seeds"
+        ;;
+    fuzz_tadpack)
+        "$build/fuzz/fuzz_tadpack_seeds" "$corpus" || fail "fuzz_tadpack_seeds wrote no seeds"
         ;;
     fuzz_lint)
         seed examples '*.src' example required

@@ -205,7 +205,7 @@ class IndexReader {
         Json index;
         try {
             index = Json::parse(text);
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) { // a syntax error, or a number out of range
             const std::string what = e.what();
             const std::size_t cut = what.find("] ");
             return fail("", "invalid JSON: " +

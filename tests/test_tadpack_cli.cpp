@@ -187,6 +187,9 @@ TEST(TadpackCli, RefusesBadFoldersAndWritesNothing) {
         {"invalid JSON",
          [](const TempDir& d, Json&) { d.write("out/index.json", "{\"name\": "); },
          {"out/index.json: invalid JSON"}},
+        {"a number JSON cannot hold",
+         [](const TempDir& d, Json&) { d.write("out/index.json", "{\"time\": 1e999}"); },
+         {"out/index.json: invalid JSON:", "number overflow"}},
         {"a missing record file",
          [&](const TempDir& d, Json&) { std::filesystem::remove(d.file(index_tad)); },
          {index_tad, "objects[0].records[2].file", "No such file"}},
@@ -243,10 +246,10 @@ TEST(TadpackCli, RefusesBadFoldersAndWritesNothing) {
         TempDir dir;
         dir.write("a.bpk", file);
         ASSERT_EQ(taddump(dir, {"--unpack", "out", "a.bpk"}).status, 0);
-        Json index = Json::parse(dir.read("out/index.json"));
+        const std::string text = dir.read("out/index.json");
+        Json index = Json::parse(text);
         c.edit(dir, index);
-        if (dir.read("out/index.json").front() == '{' && dir.read("out/index.json").size() > 12)
-            dir.write("out/index.json", index.dump(2));
+        if (dir.read("out/index.json") == text) dir.write("out/index.json", index.dump(2));
         const CliResult r = tadpack(dir, {"out", "b.bpk"});
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.err.starts_with("tadpack: ")) << r.err;
