@@ -15,6 +15,7 @@
 #include "tests/support/bpk.h"
 #include "tests/support/cli.h"
 #include "tests/support/commands.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -359,4 +360,23 @@ TEST(TadpackCli, PacksAHandWrittenFolder) {
     EXPECT_LE(index["time"].get<long long>(), since_1985 + 60);
     EXPECT_EQ(index["objects"][0]["times"][0], 0xFFFFFFFFu);
     EXPECT_EQ(index["objects"][0]["times"][1], index["time"]);
+}
+
+TEST(TadpackCli, TheReadmeLoopRuns) {
+    // The README's shell block after its unpack, edit and pack text, run as it stands with the
+    // built commands, on the sample archive; it must print the block that follows.
+    const std::string readme = repo_file("README.md");
+    const std::size_t at = readme.find("Unpack, rename an object, and pack:");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t script = readme.find("```sh\n", at) + 6;
+    const std::string commands = readme.substr(script, readme.find("```\n", script) - script);
+    const std::size_t console = readme.find("```text\n", script) + 8;
+    const std::string want = readme.substr(console, readme.find("```\n", console) - console);
+    TempDir dir;
+    dir.write("archive.bpk", bpk_file(bpk_image(bpk_sample()), BpkMethod::lh5));
+    dir.write("loop.sh", "set -e\ntaddump() { '" + kTaddump + "' \"$@\"; }\ntadpack() { '" +
+                             kTadpack + "' \"$@\"; }\n" + commands);
+    const CliResult r = run_in(dir, "/bin/bash", {"loop.sh"}, {.locale = "C.UTF-8"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, want);
 }
