@@ -3,6 +3,7 @@
 // checked to fit before it is read.
 #include "archive/archive.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -262,7 +263,125 @@ bool read_contents(Archive& a, std::string& error) {
     return true;
 }
 
+// The records of object o that salvage can keep, from pos on (the end of what decoded is end).
+void salvage_records(Archive& a, ArchiveObject& o, std::size_t& pos, std::size_t readable,
+                     SalvageReport& report) {
+    const std::size_t end = a.stream.size();
+    if (o.nrec == 0) return;
+    if (o.offset != pos) {
+        if (o.offset >= end) {
+            report.lost.push_back(format("object %zu, records 0 to %u: they lie beyond the %zu "
+                                         "bytes that decoded",
+                                         o.index, o.nrec - 1, end));
+            return;
+        }
+        if (o.offset < pos) {
+            report.lost.push_back(format("object %zu, records 0 to %u: its header puts them at "
+                                         "stream offset %u, inside what comes before (%zu)",
+                                         o.index, o.nrec - 1, o.offset, pos));
+            return;
+        }
+        pos = o.offset;
+    }
+    for (std::size_t k = 0; k < o.nrec; k++) {
+        if (end - pos < kRecordHeaderSize) {
+            report.lost.push_back(format("object %zu, records %zu to %u: they lie beyond the %zu "
+                                         "bytes that decoded",
+                                         o.index, k, o.nrec - 1, end));
+            pos = end;
+            return;
+        }
+        ArchiveRecord r;
+        r.index = k;
+        r.type = load_le16s(&a.stream[pos]);
+        r.subtype = load_le16(&a.stream[pos + 2]);
+        r.size = load_le32(&a.stream[pos + 4]);
+        if (r.size > end - pos - kRecordHeaderSize) {
+            report.lost.push_back(format("object %zu, records %zu to %u: record %zu declares %u "
+                                         "bytes, %zu are left of what decoded",
+                                         o.index, k, o.nrec - 1, k, r.size,
+                                         end - pos - kRecordHeaderSize));
+            pos = end;
+            return;
+        }
+        pos += kRecordHeaderSize;
+        r.offset = pos;
+        r.bytes = a.stream.data() + pos;
+        pos += r.size;
+        if (r.type == kLinkRecord) {
+            ArchiveLink link;
+            std::string why;
+            if (!read_link(r, o, readable, link, why)) {
+                report.lost.push_back(why + (link.target >= readable && r.size >= kLinkSize
+                                                 ? " whose header did not decode"
+                                                 : ""));
+                continue;
+            }
+            o.links.push_back(link);
+        }
+        o.records.push_back(r);
+    }
+}
+
 } // namespace
+
+bool salvage_archive(const unsigned char* body, std::size_t size, Archive& out,
+                     SalvageReport& report, std::string& error, std::uint32_t limit) {
+    out = Archive{};
+    report = SalvageReport{};
+    if (!is_archive_carrier(body, size) || size < kDataOffset) {
+        error = "not even the archive's global header can be read";
+        return false;
+    }
+    read_carrier(body, out.carrier);
+    read_header(body + kHeaderOffset, out.header);
+    const ArchiveHeader& h = out.header;
+    if (h.method != kStored && h.method != kLh5) {
+        error = format("compression method %u is not known (0 stored, 5 -lh5-)", h.method);
+        return false;
+    }
+    if (h.orig_size > limit) {
+        out.refused = true;
+        error = format("it declares a stream of %u bytes, more than the %u taddump reads",
+                       h.orig_size, limit);
+        return false;
+    }
+    const std::size_t present = std::min<std::size_t>(h.comp_size, size - kDataOffset);
+    if (present < h.comp_size)
+        report.lost.push_back(
+            format("the stream: %zu of its %u bytes are in the file", present, h.comp_size));
+    if (h.method == kStored) {
+        out.stream.assign(body + kDataOffset,
+                          body + kDataOffset + std::min<std::size_t>(present, h.orig_size));
+    } else {
+        lh5_decode(body + kDataOffset, present, h.orig_size, out.stream);
+    }
+    report.decoded = out.stream.size();
+    if (out.stream.size() < h.orig_size)
+        report.lost.push_back(
+            format("the stream: %zu of its %u bytes decoded", out.stream.size(), h.orig_size));
+    report.crc_matches = out.stream.size() == h.orig_size &&
+                         crc16_arc(out.stream.data(), out.stream.size()) == h.crc;
+    out.unverified = !report.crc_matches;
+    const std::size_t end = out.stream.size();
+    const std::size_t readable =
+        end < h.ext_size ? 0
+                         : std::min<std::size_t>(h.nfiles, (end - h.ext_size) / kObjectHeaderSize);
+    if (readable < h.nfiles)
+        report.lost.push_back(format("objects %zu to %u: their headers lie beyond the %zu bytes "
+                                     "that decoded",
+                                     readable, h.nfiles - 1u, end));
+    out.objects.resize(readable);
+    std::size_t pos = h.ext_size + kObjectHeaderSize * std::size_t{h.nfiles};
+    for (std::size_t k = 0; k < readable; k++) {
+        ArchiveObject& o = out.objects[k];
+        o.index = k;
+        read_object_header(&out.stream[h.ext_size + kObjectHeaderSize * k], o);
+        if (pos > end) pos = end;
+        salvage_records(out, o, pos, readable, report);
+    }
+    return true;
+}
 
 bool is_archive_carrier(const unsigned char* body, std::size_t size) {
     if (size < kHeaderOffset) return false;

@@ -108,11 +108,17 @@ struct Archive {
     // Set when reading failed because the declared stream is larger than the limit: a refusal,
     // not damage.
     bool refused = false;
+    // Set by salvage_archive when the stream did not decode whole or its CRC did not match:
+    // then no record is verified.
+    bool unverified = false;
 
     const TronName& name() const { return carrier.name; }
     std::uint32_t time() const { return header.time; }
     const unsigned char* root_extension() const { return stream.data(); }
-    std::size_t root_extension_size() const { return header.ext_size; }
+    // The root extension's size, or what decoded of it.
+    std::size_t root_extension_size() const {
+        return header.ext_size < stream.size() ? header.ext_size : stream.size();
+    }
 };
 
 // Reads the archive of a TS_DFUSEN body: decompresses its stream (at most limit bytes), checks
@@ -120,6 +126,24 @@ struct Archive {
 // not; out.refused tells a stream over the limit from a damaged one.
 bool read_archive(const unsigned char* body, std::size_t size, Archive& out, std::string& error,
                   std::uint32_t limit = kMaxArchiveStream);
+
+// What salvage_archive could not read, one line each (what and why), and how far the stream
+// decoded.
+struct SalvageReport {
+    std::size_t decoded = 0;
+    bool crc_matches = false;
+    std::vector<std::string> lost;
+};
+
+// Reads what a damaged archive still holds: the stream as far as it decodes (at most limit
+// bytes), the object headers that lie inside it, and of each object the records that lie
+// wholly inside it and whose headers are consistent (a link to an object whose header did not
+// decode is not). out.unverified is set when the CRC does not match, which covers the whole
+// stream alone. false with a message in error when not even the global header can be read, or
+// the method is unknown, or the stream is over the limit (out.refused).
+bool salvage_archive(const unsigned char* body, std::size_t size, Archive& out,
+                     SalvageReport& report, std::string& error,
+                     std::uint32_t limit = kMaxArchiveStream);
 
 // The archive part of the listing: its name, time and header fields, then each object with its
 // fields, records and links. Names in UTF-8 (utf8) or Shift_JIS.

@@ -25,7 +25,7 @@ void add_codes(Json& j, const char* key, const TronName& field) {
     j[key] = Json(TronName(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(n)));
 }
 
-Json object_index(const Archive& a, const ArchiveObject& o) {
+Json object_index(const Archive& a, const ArchiveObject& o, bool alone) {
     Json records = Json::array();
     for (const ArchiveRecord& r : o.records) {
         records.push_back({{"index", r.index},
@@ -33,6 +33,7 @@ Json object_index(const Archive& a, const ArchiveObject& o) {
                            {"subtype", r.subtype},
                            {"size", r.size},
                            {"file", record_file(o, r)}});
+        if (a.unverified) records.back()["unverified"] = true;
     }
     Json links = Json::array();
     for (const ArchiveLink& link : o.links) {
@@ -40,6 +41,7 @@ Json object_index(const Archive& a, const ArchiveObject& o) {
                   {"name", name_utf8(a.objects[link.target].name)},
                   {"linkName", name_utf8(link.name)}};
         add_codes(j, "linkNameCodes", link.name_field);
+        if (alone && link.target != o.index) j["missing"] = true;
         links.push_back(j);
     }
     Json j = {{"index", o.index},          {"name", name_utf8(o.name)},
@@ -82,9 +84,11 @@ bool write_file(sys::SafeDir& out, const std::string& dir, const std::string& re
 
 } // namespace
 
-std::string archive_index(const Archive& archive) {
+std::string archive_index(const Archive& archive, const ArchiveObject* only) {
     Json objects = Json::array();
-    for (const ArchiveObject& o : archive.objects) objects.push_back(object_index(archive, o));
+    for (const ArchiveObject& o : archive.objects)
+        if (only == nullptr || &o == only)
+            objects.push_back(object_index(archive, o, only != nullptr));
     const ArchiveCarrier& c = archive.carrier;
     const ArchiveHeader& h = archive.header;
     Json index = {{"format", {{"name", kIndexFormat}, {"version", kIndexVersion}}},
@@ -112,9 +116,10 @@ bool unpack_create(sys::SafeDir& out, const char* dir, bool force, std::string& 
     return false;
 }
 
-bool unpack_records(const Archive& archive, sys::SafeDir& out, const char* dir,
-                    std::string& error) {
+bool unpack_records(const Archive& archive, sys::SafeDir& out, const char* dir, std::string& error,
+                    const ArchiveObject* only) {
     for (const ArchiveObject& o : archive.objects) {
+        if (only != nullptr && &o != only) continue;
         const std::string folder = object_folder(o);
         if (!out.make_dir(folder.c_str())) {
             error =
@@ -124,7 +129,7 @@ bool unpack_records(const Archive& archive, sys::SafeDir& out, const char* dir,
         for (const ArchiveRecord& r : o.records)
             if (!write_file(out, dir, record_file(o, r), r.bytes, r.size, error)) return false;
     }
-    const std::string index = archive_index(archive);
+    const std::string index = archive_index(archive, only);
     return unpack_file(out, dir, "index.json", index, error);
 }
 
@@ -152,6 +157,17 @@ bool unpack_archive(const Archive& archive, const char* dir, bool force, std::st
     sys::SafeDir out;
     return unpack_create(out, dir, force, error) && unpack_records(archive, out, dir, error) &&
            unpack_commit(out, dir, error);
+}
+
+} // namespace morvel::tad
+
+namespace morvel::tad {
+
+bool unpack_object(const Archive& archive, const ArchiveObject& object, const char* dir, bool force,
+                   std::string& error) {
+    sys::SafeDir out;
+    return unpack_create(out, dir, force, error) &&
+           unpack_records(archive, out, dir, error, &object) && unpack_commit(out, dir, error);
 }
 
 } // namespace morvel::tad

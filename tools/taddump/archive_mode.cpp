@@ -18,12 +18,39 @@ namespace {
 
 enum { kOk = 0, kFailure = 1, kMalformed = 2 };
 
-// Reads one archive; a message and the status when it cannot be read.
-int read_one(const char* path, const Carrier& c, tad::Archive& archive, std::string& error) {
+// Reads one archive; a message and the status when it cannot be read (hint: what to add to
+// the message of a damaged one).
+int read_one(const char* path, const Carrier& c, tad::Archive& archive, std::string& error,
+             const char* hint = "") {
     if (tad::read_archive(c.body.data(), c.body.size(), archive, error)) return kOk;
-    std::fprintf(stderr, "taddump: %s: packed archive at offset 0x%08llx: %s\n", path,
-                 static_cast<unsigned long long>(c.offset), error.c_str());
+    std::fprintf(stderr, "taddump: %s: packed archive at offset 0x%08llx: %s%s\n", path,
+                 static_cast<unsigned long long>(c.offset), error.c_str(),
+                 archive.refused ? "" : hint);
     return archive.refused ? kFailure : kMalformed;
+}
+
+// What a damaged archive still holds, and on standard error what was lost; false when not even
+// that can be read.
+bool salvage(const char* path, const Carrier& c, tad::Archive& archive) {
+    tad::SalvageReport report;
+    std::string error;
+    const bool read = tad::salvage_archive(c.body.data(), c.body.size(), archive, report, error);
+    const unsigned long long at = c.offset;
+    if (!read) {
+        std::fprintf(stderr,
+                     "taddump: %s: packed archive at offset 0x%08llx: nothing salvaged: %s\n", path,
+                     at, error.c_str());
+        return false;
+    }
+    for (const std::string& line : report.lost)
+        std::fprintf(stderr, "taddump: %s: packed archive at offset 0x%08llx: lost: %s\n", path, at,
+                     line.c_str());
+    if (!report.crc_matches)
+        std::fprintf(stderr,
+                     "taddump: %s: packed archive at offset 0x%08llx: the CRC does not match: "
+                     "what was read is unverified\n",
+                     path, at);
+    return true;
 }
 
 // The problems of the archive's TAD records, on standard error.
@@ -40,6 +67,22 @@ int report_records(const char* path, const tad::Archive& archive) {
         start = end + 1;
     }
     return problems != 0 ? kMalformed : kOk;
+}
+
+// The object --object names: by its index (digits) or by its name; null with a message when the
+// archive has none such.
+const tad::ArchiveObject* find_object(const char* path, const tad::Archive& archive,
+                                      const std::string& wanted) {
+    const bool digits =
+        !wanted.empty() && wanted.find_first_not_of("0123456789") == std::string::npos;
+    for (const tad::ArchiveObject& o : archive.objects) {
+        if (digits ? wanted.size() <= 5 && std::stoul(wanted) == o.index
+                   : tad::name_utf8(o.name) == wanted)
+            return &o;
+    }
+    std::fprintf(stderr, "taddump: %s: the archive has no object %s (%zu objects)\n", path,
+                 wanted.c_str(), archive.objects.size());
+    return nullptr;
 }
 
 // The archive written out, with its web pages for --html; the pages' codes with no Unicode form
@@ -66,16 +109,24 @@ int unpack(const char* path, const std::vector<Carrier>& found, const UnpackRequ
     }
     tad::Archive archive;
     std::string error;
-    if (const int status = read_one(path, found[0], archive, error); status != kOk) return status;
-    const bool written = request.html
-                             ? html::write_site(archive, request.dir, request.force,
-                                                options.charset, unmapped, error)
+    const int status =
+        read_one(path, found[0], archive, error,
+                 request.salvage ? "" : " (--salvage writes what can still be read of it)");
+    if (status == kFailure) return status;
+    if (status != kOk && (!request.salvage || !salvage(path, found[0], archive))) return status;
+    const tad::ArchiveObject* only = nullptr;
+    if (request.object != nullptr && (only = find_object(path, archive, request.object)) == nullptr)
+        return kFailure;
+    const bool written = request.html ? html::write_site(archive, request.dir, request.force,
+                                                         options.charset, unmapped, error)
+                         : only != nullptr
+                             ? tad::unpack_object(archive, *only, request.dir, request.force, error)
                              : tad::unpack_archive(archive, request.dir, request.force, error);
     if (!written) {
         std::fprintf(stderr, "taddump: %s\n", error.c_str());
         return kFailure;
     }
-    return request.html ? report_records(path, archive) : kOk;
+    return request.html ? report_records(path, archive) : status;
 }
 
 int worst(int a, int b) {
@@ -100,10 +151,11 @@ int archive_views(View view, const char* path, const std::vector<Carrier>& found
             put_format(out, "\n%08llx  ", static_cast<unsigned long long>(f.offset));
             if (read != kOk) {
                 put_format(out, "packed archive, not read: %s\n", error.c_str());
-                continue;
+                if (read == kFailure || !salvage(path, f, archive)) continue;
+                put_format(out, "what was read before the damage:\n");
             }
             tad::list_archive(archive, options.utf8, out);
-        } else if (read == kOk) {
+        } else if (read == kOk || (read == kMalformed && salvage(path, f, archive))) {
             at_line_start = tad::text_archive(archive, at_line_start, out, options, &unmapped);
         }
         if (read == kOk) status = worst(status, report_records(path, archive));

@@ -14,9 +14,11 @@ namespace morvel::taddump {
 enum class View { list, text, source, html, unpack };
 
 struct UnpackRequest {
-    const char* dir = nullptr; // --unpack DIR
-    bool force = false;        // --force: an existing DIR is replaced
-    bool html = false;         // --html too: the folder gets the objects' web pages
+    const char* dir = nullptr;    // --unpack DIR
+    bool force = false;           // --force: an existing DIR is replaced
+    bool html = false;            // --html too: the folder gets the objects' web pages
+    const char* object = nullptr; // --object N: that object alone, by its index or its name
+    bool salvage = false;         // --salvage: what a damaged archive still holds
 };
 
 // The body of a TS_DFUSEN segment that carries a packed archive, as the walk of the stream

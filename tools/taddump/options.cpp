@@ -84,6 +84,22 @@ const OptionSpec kOptions[] = {
          error = std::string("unknown character set '") + name + "' (jis or cp932)";
          return false;
      }},
+    {"--object", nullptr, "N", Kind::setting, kUnpackMode,
+     "write only the object of index or name N, its links to\nother objects marked missing",
+     [](CommandLine& l, const char* object, std::string& error) {
+         if (*object == '\0') {
+             error = "option '--object' requires an object's index or name";
+             return false;
+         }
+         l.unpack.object = object;
+         return true;
+     }},
+    {"--salvage", nullptr, nullptr, Kind::setting, kUnpackMode,
+     "write what a damaged archive still holds, marked unverified",
+     [](CommandLine& l, const char*, std::string&) {
+         l.unpack.salvage = true;
+         return true;
+     }},
     // Accepted with every mode; it does nothing without --unpack.
     {"--force", nullptr, nullptr, Kind::setting, kAnyMode, "replace DIR when it exists (--unpack)",
      [](CommandLine& l, const char*, std::string&) {
