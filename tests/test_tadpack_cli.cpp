@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -379,4 +380,106 @@ TEST(TadpackCli, TheReadmeLoopRuns) {
     const CliResult r = run_in(dir, "/bin/bash", {"loop.sh"}, {.locale = "C.UTF-8"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, want);
+}
+
+TEST(TadpackCli, OneObjectUnpacksAndPacksWithItsOutsideLinksDropped) {
+    const BpkArchive sample = bpk_sample();
+    TempDir dir;
+    dir.write("a.bpk", bpk_file(bpk_image(sample), BpkMethod::lh5));
+    for (const char* object : {"3", "ａ／ｂ"}) {
+        SCOPED_TRACE(object);
+        CliResult r = taddump(dir, {"--unpack", "one", "--force", "--object", object, "a.bpk"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(files_of(dir, "one").size(), 4u); // index.json, the folder, two records
+        const Json index = Json::parse(dir.read("one/index.json"));
+        ASSERT_EQ(index["objects"].size(), 1u);
+        EXPECT_EQ(index["objects"][0]["index"], 3);
+        EXPECT_EQ(index["objects"][0]["links"][0]["missing"], true);
+        EXPECT_EQ(dir.read("one/03-ａ／ｂ/1.tad"), sample.objects[3].records[1].bytes);
+    }
+    CliResult r = tadpack(dir, {"one", "one.bpk"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "tadpack: one/index.json: objects[0].links[0]: the link to object 0, which "
+                     "is not in the folder, is left out\n");
+    r = taddump(dir, {"--unpack", "back", "one.bpk"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json back = Json::parse(dir.read("back/index.json"));
+    ASSERT_EQ(back["objects"].size(), 1u);
+    EXPECT_EQ(back["objects"][0]["records"].size(), 1u);
+    EXPECT_EQ(dir.read("back/00-ａ／ｂ/0.tad"), sample.objects[3].records[1].bytes);
+
+    r = taddump(dir, {"--unpack", "none", "--object", "9", "a.bpk"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "taddump: a.bpk: the archive has no object 9 (5 objects)\n");
+    EXPECT_FALSE(dir.exists("none"));
+    EXPECT_EQ(taddump(dir, {"--object", "1", "a.bpk"}).status, 1); // without --unpack
+}
+
+TEST(TadpackCli, SalvageWritesWhatADamagedArchiveHolds) {
+    const BpkArchive sample = bpk_sample();
+    const BpkImage image = bpk_image(sample);
+    const std::string lh5 = bpk_data(image.stream, BpkMethod::lh5);
+    BpkOverrides bad_crc;
+    bad_crc.crc = 0xBEEF;
+    // Cut where object 0's TAD record (record 2) ends: what comes before it decodes.
+    const std::size_t end_of_tad = image.offsets[0][2] + sample.objects[0].records[2].bytes.size();
+    BpkImage cut = image;
+    cut.stream = image.stream.substr(0, end_of_tad);
+    std::string cut_file = bpk_file(image, BpkMethod::stored);
+    cut_file.replace(kBpkDataOffset, std::string::npos,
+                     cut.stream + cut_file.substr(cut_file.size() - 4));
+    struct Case {
+        const char* what;
+        std::string file;
+        std::set<std::string> folders; // of the objects written
+        std::vector<std::string> lost;
+    } cases[] = {
+        {"bad CRC",
+         bpk_file_of_data(image, 5, lh5, bad_crc),
+         {"00-ＩＮＤＥＸ", "01-．．／ｘ", "02-〓〓〓〓〓", "03-ａ／ｂ", "04-"},
+         {}},
+        {"stream cut after a record",
+         cut_file,
+         {"00-ＩＮＤＥＸ", "01-．．／ｘ", "02-〓〓〓〓〓", "03-ａ／ｂ", "04-"},
+         {"lost: object 0, records 3 to 4: they lie beyond the", "lost: object 1, records 0 to 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("x.bpk", c.file);
+        CliResult r = taddump(dir, {"--unpack", "out", "x.bpk"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("(--salvage writes what can still be read of it)"), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(dir.exists("out"));
+        r = taddump(dir, {"--salvage", "--unpack", "out", "x.bpk"});
+        EXPECT_EQ(r.status, 2);
+        for (const std::string& line : c.lost)
+            EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+        EXPECT_NE(r.err.find("the CRC does not match: what was read is unverified"),
+                  std::string::npos)
+            << r.err;
+        const Json index = Json::parse(dir.read("out/index.json"));
+        std::set<std::string> folders;
+        for (const auto& [path, bytes] : files_of(dir, "out"))
+            if (bytes == "<folder>") folders.insert(path);
+        EXPECT_EQ(folders, c.folders);
+        // Every record written is the original's, and marked unverified.
+        std::size_t written = 0;
+        for (const Json& o : index["objects"]) {
+            for (const Json& rec : o["records"]) {
+                EXPECT_EQ(rec["unverified"], true);
+                const std::size_t k = o["index"], n = rec["index"];
+                EXPECT_EQ(dir.read("out/" + rec["file"].get<std::string>()),
+                          sample.objects[k].records[n].bytes);
+                written++;
+            }
+        }
+        EXPECT_EQ(written, c.lost.empty() ? bpk_records(sample).size() : 3u);
+        // The listing shows what was read, after the reason.
+        r = taddump(dir, {"x.bpk"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.out.find("what was read before the damage:\npacked archive"), std::string::npos)
+            << r.out;
+    }
 }
