@@ -611,12 +611,15 @@ std::string archive_file(const Layout& l, const std::string& stream, const std::
     put16(file, 0xFF88);
     put16(file, 0xFF88);
     put32(file, 0);
+    // A segment holds whole words: an odd body ends with a zero byte, outside dlen.
+    const std::size_t pad = (body.size() + global.size() + data.size()) % 2;
     put16(file, 0xFFE7);
     put16(file, 0xFFFF);
-    put32(file, static_cast<std::uint32_t>(body.size() + global.size() + data.size()));
+    put32(file, static_cast<std::uint32_t>(body.size() + global.size() + data.size() + pad));
     file += body;
     file += global;
     file += data;
+    file.append(pad, '\0');
     put16(file, 0xFFE4); // TS_FIGEND
     put16(file, 0);
     return file;

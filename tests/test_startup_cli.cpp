@@ -117,7 +117,9 @@ TEST(Startup, VersionOfEachCommand) {
     EXPECT_EQ(run_in(dir, kMorvel, {"--version"}).out, "  Morvel ver." + v + "\n");
     EXPECT_EQ(run_in(dir, kTaddump, {"--version"}).out, "taddump (morvel ver." + v + ")\n");
     EXPECT_EQ(run_in(dir, kLint, {"--version"}).out, "morvel-lint (morvel ver." + v + ")\n");
-    for (const char* page : {"docs/morvel.1", "docs/taddump.1", "docs/morvel-lint.1"}) {
+    EXPECT_EQ(run_in(dir, kTadpack, {"--version"}).out, "tadpack (morvel ver." + v + ")\n");
+    for (const char* page :
+         {"docs/morvel.1", "docs/taddump.1", "docs/morvel-lint.1", "docs/tadpack.1"}) {
         const std::string text = repo_file(page);
         EXPECT_NE(text.substr(0, text.find('\n')).find(" \"morvel ver." + v + "\" "),
                   std::string::npos)

@@ -268,6 +268,7 @@ TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
     TempDir dir;
     dir.write("a.tad", std::string("\xE2\xFF\x00\x00", 4));
     dir.write("b.bpk", bpk_file(bpk_image(BpkArchive{}), BpkMethod::stored));
+    dir.write("c.bpk", bpk_file(bpk_image(bpk_sample()), BpkMethod::stored));
     const std::string help = taddump(dir, {"--help"}).out;
     auto sections = man_sections("docs/taddump.1");
     ASSERT_FALSE(sections["OPTIONS"].empty());
@@ -286,6 +287,8 @@ TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
         {"--charset", {"--charset=jis", "a.tad"}},
         {"--unpack", {"--unpack", "out", "b.bpk"}},
         {"--force", {"--unpack", "forced", "--force", "b.bpk"}},
+        {"--object", {"--unpack", "one", "--object", "0", "c.bpk"}},
+        {"--salvage", {"--unpack", "saved", "--salvage", "b.bpk"}},
     };
     for (const std::string& o : options) {
         EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ ,\\[|])" + o + "([ ,\\]|=]|$)")))

@@ -117,7 +117,9 @@ std::uint32_t get32(const std::string& s, std::size_t at) {
 // jlha decompresses to the original one. Then the new archive unpacks to the same folder.
 void round_trip(const BpkImage& image, BpkMethod method) {
     TempDir dir;
-    const std::string original = bpk_file(image, method);
+    BpkOverrides words;
+    words.word_padding = true;
+    const std::string original = bpk_file(image, method, words);
     dir.write("a.bpk", original);
     CliResult r = taddump(dir, {"--unpack", "out", "a.bpk"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -132,7 +134,7 @@ void round_trip(const BpkImage& image, BpkMethod method) {
     } else {
         EXPECT_EQ(outside_data(packed), outside_data(original));
         const std::string data = packed.substr(kBpkDataOffset, get32(packed, kCompSize));
-        EXPECT_EQ(packed.size(), kBpkDataOffset + data.size() + 4);
+        EXPECT_EQ(packed.size(), kBpkDataOffset + (data.size() + 1) / 2 * 2 + 4);
         EXPECT_EQ(lh5_extract(data, image.stream.size(), bpk_crc16(image.stream)), image.stream);
     }
     r = taddump(dir, {"--unpack", "again", "b.bpk"});

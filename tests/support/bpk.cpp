@@ -184,6 +184,7 @@ std::string bpk_file_of_data(const BpkImage& image, std::uint16_t method, const 
     std::string file = hex_bytes("E0 FF 06 00 00 00 00 00 21 01");
     file += hex_bytes("E3 FF 18 00 00 00 5E 00 12 01 74 00 00 00 5E 00 12 01 74 00 88 FF 88 FF "
                       "00 00 00 00");
+    if (o.word_padding && body.size() % 2 != 0) body += '\0';
     file += hex_bytes("E7 FF FF FF");
     put32(file, static_cast<std::uint32_t>(body.size()));
     file += body;

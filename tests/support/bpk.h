@@ -61,6 +61,9 @@ struct BpkOverrides {
     std::optional<std::uint32_t> orig_size;
     std::optional<std::uint32_t> comp_size;
     std::optional<std::uint32_t> dlen;
+    // An odd carrier body gets a zero byte after its data (outside dlen), so that the segment
+    // holds whole words.
+    bool word_padding = false;
 };
 
 // The stream as stored in the carrier (itself, or its raw -lh5- data).

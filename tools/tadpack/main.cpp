@@ -1,12 +1,13 @@
 // tadpack: packs a folder as taddump --unpack writes it into a BTRON packed archive.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "pack/archive_pack.h"
-#include "sys/cleanup.h"
-#include "sys/std_streams.h"
+#include "src/version.h"
+#include "sys/startup.h"
 
 using namespace morvel;
 
@@ -37,13 +38,10 @@ int usage_error(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const sys::StdStreams streams = sys::open_std_streams();
-    if (!streams.ok) {
-        std::fprintf(stderr, "tadpack: cannot open /dev/null for a closed standard stream: %s\n",
-                     std::strerror(streams.error));
-        return kExitFailure;
-    }
-    sys::install_cleanup_handlers(); // removes an unfinished archive on a signal
+    // First, before anything opens a file. A stopping signal removes an unfinished archive, and
+    // a file-size limit is a write failure that removes it too.
+    const sys::Startup started = sys::start_command("tadpack", sys::ClosedPipe::write_error);
+    if (!started.ok) return kExitFailure;
     pack::PackOptions options;
     bool force = false;
     const char* operands[2] = {};
@@ -54,11 +52,19 @@ int main(int argc, char** argv) {
         if (!options_end && arg.size() > 1 && arg[0] == '-') {
             if (arg == "--") {
                 options_end = true;
-            } else if (arg == "--help" || arg == "-h") {
-                std::fputs(kUsage, stdout);
-                return kExitSuccess;
-            } else if (arg == "--version") {
-                std::puts("tadpack (morvel ver.1.45)");
+            } else if (arg == "--help" || arg == "-h" || arg == "--version") {
+                if (arg == "--version") {
+                    std::printf("tadpack (morvel ver.%s)\n", kVersion);
+                } else {
+                    std::fputs(kUsage, stdout);
+                }
+                if (std::fflush(stdout) != 0 || std::ferror(stdout) || started.stdout_closed) {
+                    std::fprintf(stderr, "tadpack: cannot write the output: %s\n",
+                                 std::strerror(started.stdout_closed ? EBADF
+                                               : errno != 0          ? errno
+                                                                     : EIO));
+                    return kExitFailure;
+                }
                 return kExitSuccess;
             } else if (arg == "--store") {
                 options.method = pack::Method::stored;
