@@ -132,14 +132,19 @@ class IndexReader {
                    T& out) {
         if (!j.is_number_integer())
             return fail(path, "an integer is expected, not " + std::string(j.type_name()));
-        const bool negative =
-            j.is_number_integer() && !j.is_number_unsigned() && j.get<std::int64_t>() < 0;
-        if (negative ? j.get<std::int64_t>() < low
-                     : j.get<std::uint64_t>() > static_cast<std::uint64_t>(high))
+        std::int64_t v = 0;
+        bool inside = true;
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<std::uint64_t>();
+            inside = u <= static_cast<std::uint64_t>(high);
+            v = inside ? static_cast<std::int64_t>(u) : 0;
+        } else {
+            v = j.get<std::int64_t>();
+        }
+        if (!inside || v < low || v > high)
             return fail(path, j.dump() + " is outside " + std::to_string(low) + " ... " +
                                   std::to_string(high));
-        out = static_cast<T>(negative ? j.get<std::int64_t>()
-                                      : static_cast<std::int64_t>(j.get<std::uint64_t>()));
+        out = static_cast<T>(v);
         return true;
     }
     // An array of exactly n integers within [low, high].
