@@ -87,7 +87,7 @@ std::string stream_of(const std::string& file) {
 }
 
 struct EncodeCase {
-    const char* what;
+    std::string what;
     std::string input;
 };
 
@@ -146,7 +146,7 @@ TEST(Lh5Encode, FindsMatchesToTheEdgeOfTheWindow) {
 TEST(Lh5Encode, WithinThreePercentOfJlha) {
     std::vector<EncodeCase> inputs;
     for (const BpkFixture& f : bpk_good_fixtures())
-        if (f.name.ends_with("lh5")) inputs.push_back({f.name.c_str(), stream_of(f.file)});
+        if (f.name.ends_with("lh5")) inputs.push_back({f.name, stream_of(f.file)});
     inputs.push_back({"10 MB of text records", text_records(10u << 20)});
     for (const EncodeCase& c : inputs) {
         SCOPED_TRACE(c.what);
