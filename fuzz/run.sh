@@ -5,9 +5,9 @@
 # Seeds: for fuzz_assemble the sources of examples/ and tests/cases/ and the examples of the
 # documentation; for fuzz_taddump the golden .tad files of tests/cases/ and the assembled
 # examples; for fuzz_html the same and the assembled fixtures of the HTML view (tests/html/);
-# for fuzz_archive and fuzz_site the carriers of the test helper's archives
+# for fuzz_archive, fuzz_site and fuzz_lh5_encode the carriers of the test helper's archives
 # (fuzz_archive_seeds); for fuzz_tadpack the index.json of the sample it packs
-# (fuzz_tadpack_seeds); for fuzz_lh5_encode the same archives' carriers; for fuzz_lint the sources of examples/, the rule and repair fixtures of
+# (fuzz_tadpack_seeds); for fuzz_lint the sources of examples/, the rule and repair fixtures of
 # tests/lint/ and the documentation's examples; for each target the inputs kept in
 # fuzz/regressions/TARGET/. A seed folder that is missing, or that holds none of the files it
 # should, stops the run with a message.
