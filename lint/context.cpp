@@ -6,9 +6,8 @@
 
 namespace morvel::lint {
 
-Context::Context(const Options& options, Sink& sink, const Tee& tee, const Asm& after, Asm& probe)
-    : options_(options), utf8_(options.utf8_console), sink_(sink), tee_(tee), after_(after),
-      probe_(probe) {}
+Context::Context(const Options& options, Sink& sink, const Tee& tee, const Snapshot& after)
+    : options_(options), utf8_(options.utf8_console), sink_(sink), tee_(tee), after_(after) {}
 
 Position Context::at_counted(int p) const {
     const Line& l = *line_;
@@ -80,7 +79,7 @@ void Context::repair(Rule rule, std::uint64_t offset, std::uint64_t length, std:
 
 const TextScan& Context::scan() {
     if (!scanned_) {
-        scan_text(*line_, written(), probe_, scan_);
+        scan_text(*line_, written(), scan_);
         scanned_ = true;
     }
     return scan_;

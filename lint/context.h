@@ -34,12 +34,12 @@ struct Options;
 
 class Context {
   public:
-    Context(const Options& options, Sink& sink, const Tee& tee, const Asm& after, Asm& probe);
+    Context(const Options& options, Sink& sink, const Tee& tee, const Snapshot& after);
 
     const Line& line() const { return *line_; }
     Line& line() { return *line_; }
     // The assembler state after the line.
-    const Asm& after() const { return after_; }
+    const Snapshot& after() const { return after_; }
     const Segment& segment() const { return segment_; }
     bool utf8() const { return utf8_; }
 
@@ -103,8 +103,7 @@ class Context {
     bool utf8_;
     Sink& sink_;
     const Tee& tee_;
-    const Asm& after_;
-    Asm& probe_;
+    const Snapshot& after_;
     Line* line_ = nullptr;
     const EncodingGuess* guess_ = nullptr;
     Segment segment_;

@@ -31,11 +31,6 @@ class LineBytes final : public Output {
     std::string bytes;
 };
 
-class Discard final : public Output {
-  public:
-    bool write(const unsigned char*, std::size_t) override { return true; }
-};
-
 // A rule for each message of morvel that no check explained.
 struct Fallback {
     Rule rule;
@@ -70,7 +65,6 @@ Fallback fallback(Event e) {
         return {Rule::length, "the declared length differs from what the segment holds"};
     case Event::no_character:
         return {Rule::text, "a token of the text names no code and is dropped"};
-    case Event::unknown:
     case Event::none:
         break;
     }
@@ -106,13 +100,12 @@ unsigned tabs_and_returns(std::string_view text) {
 
 } // namespace
 
-// Runs the assembler one line at a time and the checks after each.
-class Engine {
+// Runs the assembler one line at a time, listening to its events, and the checks after each.
+class Engine final : public Listener {
   public:
     Engine(Input& in, const Options& options, Sink& sink)
-        : tee_(in, guess_), reader_(tee_), out_(bytes_), con_(console_), a_(reader_, out_, con_),
-          probe_reader_(no_input_), probe_out_(discard_), probe_con_(discard_),
-          probe_(probe_reader_, probe_out_, probe_con_), ctx_(options, sink, tee_, a_, probe_) {
+        : Listener(true), tee_(in, guess_), reader_(tee_), out_(bytes_), a_(reader_, out_, *this),
+          ctx_(options, sink, tee_, line_.after) {
         if (options.listing != nullptr)
             listing_ = std::make_unique<Listing>(*options.listing, options.utf8_console);
         ctx_.line_ = &line_;
@@ -125,6 +118,9 @@ class Engine {
         a_.init();
         while (step()) {
         }
+        // A count still on at the end of the input is dropped unchecked.
+        line_.length = LengthEnd{};
+        a_.end_input();
         finish();
         Summary s;
         s.errors = ctx_.counts_shown(Severity::error);
@@ -134,6 +130,11 @@ class Engine {
         s.read_error = reader_.error();
         return s;
     }
+
+    // The assembler's events, gathered into the line being read.
+    void message(const MessageEvent& e) override;
+    void line(const LineEvent& e) override;
+    void detail(const Detail& e) override;
 
   private:
     bool step();
@@ -146,16 +147,8 @@ class Engine {
     Tee tee_;
     Reader reader_;
     LineBytes bytes_;
-    LineBytes console_;
     Writer out_;
-    Writer con_;
     Asm a_;
-    MemoryInput no_input_{nullptr, 0};
-    Discard discard_;
-    Reader probe_reader_;
-    Writer probe_out_;
-    Writer probe_con_;
-    Asm probe_;
     Context ctx_;
     // The checks, called in this order.
     EncodingCheck encoding_;
@@ -181,6 +174,7 @@ class Engine {
     }
     std::unique_ptr<Listing> listing_;
     Line line_;
+    LineEvent seen_;            // the line event of the step
     std::string raw_;           // a piece's bytes when the tee holds them in two parts
     std::string_view raw_view_; // the piece's bytes
     std::int64_t phys_ = 1;
@@ -210,8 +204,8 @@ void Engine::read_facts(Line& l) {
     const std::string_view raw = raw_view_;
     // A text as long as the piece holds neither a carriage return (the reader drops them) nor a
     // NUL; then the reader's own look for a tab says whether it holds one.
-    if (static_cast<std::size_t>(a_.buf_len) == raw.size()) {
-        l.has_tab = a_.buf_tab;
+    if (static_cast<std::size_t>(seen_.len) == raw.size()) {
+        l.has_tab = seen_.tab;
         return;
     }
     const unsigned seen = tabs_and_returns(raw);
@@ -226,23 +220,100 @@ void Engine::read_facts(Line& l) {
     }
 }
 
+void Engine::message(const MessageEvent& e) {
+    Line& l = line_;
+    if (l.message_count >= Line::kMaxMessages) return;
+    Message& m = l.messages[l.message_count++];
+    m = Message{};
+    m.event = static_cast<Event>(e.id);
+    m.line = e.line;
+    m.given = e.given;
+    m.counted = e.counted;
+    m.span = e.span;
+}
+
+void Engine::line(const LineEvent& e) {
+    seen_ = e;
+    line_.after.set_open(e.open);
+}
+
+void Engine::detail(const Detail& e) {
+    Line& l = line_;
+    Snapshot& s = l.after;
+    switch (e.kind) {
+    case DetailKind::row: {
+        l.has_value = true;
+        l.value = e.value;
+        const auto low = static_cast<std::uint64_t>(e.value);
+        switch (seen_.keyword) {
+        case kId:
+            s.seg_id = static_cast<SCODE>(low & 0xFF);
+            break;
+        case kLen:
+            s.seg_length = static_cast<QBYTE>(static_cast<std::uint32_t>(low));
+            break;
+        case kSubid:
+            s.fusen.subid = static_cast<SCODE>(low & 0xFF);
+            break;
+        case kAttr:
+            s.fusen.attr = static_cast<SCODE>(low & 0xFF);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    case DetailKind::header_written:
+        l.header_written = true;
+        l.header_length = static_cast<QBYTE>(e.value);
+        return;
+    case DetailKind::fusen_written:
+    case DetailKind::preset_written:
+        return;
+    case DetailKind::length_armed:
+        l.armed = true;
+        s.auto_line = e.line;
+        s.auto_given = static_cast<QBYTE>(e.value);
+        return;
+    case DetailKind::length_checked:
+    case DetailKind::length_dropped:
+        l.length.checked = e.kind == DetailKind::length_checked;
+        l.length.dropped = e.kind == DetailKind::length_dropped;
+        l.length.line = e.line;
+        l.length.given = e.value;
+        l.length.counted = e.meant;
+        return;
+    default:
+        if (l.conversion_count < Line::kMaxConversions)
+            l.conversions[l.conversion_count++] = {e.kind, e.span, e.number, e.value, e.meant};
+        return;
+    }
+}
+
 bool Engine::step() {
-    const Snapshot before = Snapshot::of(a_);
+    Line& l = line_;
+    const Snapshot before = l.after;
     const std::uint64_t start = reader_.offset();
     const std::uint64_t out_before = out_.written();
-    const std::uint64_t con_before = con_.written();
-    if (a_._decode() == 0) return false;
-    // Every field is set below; the messages only up to message_count.
-    Line& l = line_;
+    // Every field is set below or by the events; the messages only up to message_count.
     l.message_count = 0;
+    l.conversion_count = 0;
+    l.armed = l.header_written = l.has_value = false;
+    l.length = LengthEnd{};
+    l.value = 0;
+    seen_ = LineEvent{};
+    if (a_.step() == 0) return false;
     l.explained = false;
     l.before = before;
     l.start = start;
     l.end = reader_.offset();
     if (tee_.ctrl_z() < l.end) l.end = tee_.ctrl_z() > l.start ? tee_.ctrl_z() : l.start;
-    l.number = a_.line_no;
-    l.text = a_.buf.b;
-    l.len = a_.buf_len;
+    l.number = seen_.line;
+    l.text = seen_.text;
+    l.len = seen_.len;
+    l.kind = seen_.kind;
+    l.directive = l.kind == Kind::directive ? seen_.keyword : -1;
+    l.header = l.kind == Kind::header ? seen_.keyword : -1;
     l.body = l.len > 0 && l.text[l.len - 1] == '\n' ? l.len - 1 : l.len;
     l.phys = phys_;
     l.piece = piece_;
@@ -254,12 +325,6 @@ bool Engine::step() {
     l.out_len = static_cast<std::size_t>(out_.written() - out_before);
     ctx_.flushed_ = false;
     l.out_offset = out_before;
-    if (con_.written() != con_before) {
-        con_.flush();
-        l.message_count = parse_messages(console_.bytes, l.messages, Line::kMaxMessages);
-        console_.bytes.clear();
-    }
-    classify(l);
     ctx_.raw_ = raw_view_;
     ctx_.scanned_ = false;
     ctx_.split_ = false;
@@ -345,8 +410,8 @@ void Engine::after_checks(Line& l) {
     Segment& s = ctx_.segment_;
     if (s.open) {
         s.bytes += l.out_len;
-        if (l.before.write_seg == 0 && a_.write_seg == 1) s.header = true;
-        if (l.before.write_fusen == 0 && a_.write_fusen == 1) s.fusen = true;
+        if (l.before.write_seg == 0 && l.after.write_seg == 1) s.header = true;
+        if (l.before.write_fusen == 0 && l.after.write_fusen == 1) s.fusen = true;
     }
 }
 

@@ -82,7 +82,7 @@ void ColumnCheck::realigned(Context& ctx, Text& t, bool header, Position at, boo
 
 void ColumnCheck::data_row(Context& ctx) {
     const Line& l = ctx.line();
-    const Asm& a = ctx.after();
+    const Columns a = columns_of(l);
     // The common row: a type morvel read, nothing in the id column, nothing at positions 31 to
     // 33 and the value at 34. None of the cases below applies to it.
     if (!ctx.has(Event::no_type) && l.body >= kValueAt &&
@@ -197,7 +197,7 @@ void ColumnCheck::data_row(Context& ctx) {
 
 void ColumnCheck::header_row(Context& ctx) {
     const Line& l = ctx.line();
-    const Asm& a = ctx.after();
+    const Columns a = columns_of(l);
     const std::string_view body = l.body_text();
     const std::string_view keyword = kHeaderKeywords[l.header];
     const int key_end = static_cast<int>(keyword.size()); // its last position
@@ -216,16 +216,16 @@ void ColumnCheck::header_row(Context& ctx) {
     char read[64];
     switch (l.header) {
     case kId:
-        std::snprintf(read, sizeof read, "the identifier 0x%02X", a.seg_id);
+        std::snprintf(read, sizeof read, "the identifier 0x%02X", ctx.after().seg_id);
         break;
     case kLen:
-        std::snprintf(read, sizeof read, "the length %d", a.seg_length);
+        std::snprintf(read, sizeof read, "the length %d", ctx.after().seg_length);
         break;
     case kSubid:
-        std::snprintf(read, sizeof read, "%d", a.fusen.subid);
+        std::snprintf(read, sizeof read, "%d", ctx.after().fusen.subid);
         break;
     default:
-        std::snprintf(read, sizeof read, "%d", a.fusen.attr);
+        std::snprintf(read, sizeof read, "%d", ctx.after().fusen.attr);
         break;
     }
     const Event e = l.header == kId ? Event::no_segment_symbol : Event::none;

@@ -191,7 +191,8 @@ void KeywordCheck::type_name_row(Context& ctx) {
 }
 
 void KeywordCheck::segment_symbol(Context& ctx) {
-    const char* value = ctx.after().vvalue;
+    const Columns columns = columns_of(ctx.line());
+    const char* value = columns.vvalue;
     if (value[0] == '0') return; // a number
     std::size_t n = 0;
     while (value[n] != '\0' && value[n] != ' ' && value[n] != '\n') n++;

@@ -6,16 +6,15 @@ namespace morvel::lint {
 
 void ReaderCheck::look(Context& ctx) {
     const Line& l = ctx.line();
-    const Asm& a = ctx.after();
     if (l.out_len > 0) {
         total_ = l.out_offset + l.out_len;
         last_ = ctx.at(1);
     }
-    if (l.before.write_seg == 0 && a.write_seg == 1 && (a.seg_length & 1) != 0) {
+    if (l.header_written && (l.header_length & 1) != 0) {
         Text t = ctx.text();
         t.addf("segment length %d is odd: TAD readers read whole 16-bit words, so they misread "
                "everything after this segment",
-               a.seg_length);
+               l.header_length);
         ctx.report(Rule::reader, Severity::note, ctx.at(34), t.view());
     }
     if (l.kind != Kind::text || l.out_len == 0) return;
