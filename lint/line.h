@@ -11,6 +11,13 @@
 
 namespace morvel::lint {
 
+// The 1-based positions of the columns, from the core's definition.
+inline constexpr int kTypeAt = kTypeColumn.offset + 1;
+inline constexpr int kTypeEnd = kTypeColumn.offset + kTypeColumn.width;
+inline constexpr int kNameAt = kNameColumn.offset + 1;
+inline constexpr int kNameEnd = kNameColumn.offset + kNameColumn.width;
+inline constexpr int kValueAt = kValueColumn.offset + 1;
+
 // What the dispatcher took the line for (the core's classification).
 using Kind = LineKind;
 

@@ -16,7 +16,6 @@ namespace morvel::lint {
 
 namespace {
 
-constexpr int kTypeAt = 9, kNameAt = 19, kValueAt = 34, kTypeEnd = 18, kNameEnd = 33;
 
 std::string trimmed(const char* column) {
     std::string s(column);

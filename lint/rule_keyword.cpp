@@ -18,7 +18,6 @@ namespace morvel::lint {
 
 namespace {
 
-constexpr int kValueAt = 34;
 
 static_assert([] {
     for (const Preset& p : kPresets)

@@ -11,7 +11,6 @@ namespace morvel::lint {
 
 namespace {
 
-constexpr int kValueAt = 34;
 
 } // namespace
 
