@@ -10,10 +10,13 @@
 #include "lint/rule_keyword.h"
 #include "lint/rule_length.h"
 #include "lint/rule_long_line.h"
+#include "lint/rule_mnemonic.h"
+#include "lint/rule_preset.h"
 #include "lint/rule_reader.h"
 #include "lint/rule_structure.h"
 #include "lint/rule_tab.h"
 #include "lint/rule_text.h"
+#include "lint/rule_value.h"
 #include "src/keywords.h"
 #include "src/reader.h"
 
@@ -160,6 +163,9 @@ class Engine final : public Listener {
     StructureCheck structure_;
     ReaderCheck reader_check_;
     LongLineCheck long_line_;
+    ValueCheck value_;
+    PresetCheck preset_;
+    MnemonicCheck mnemonic_;
     template <typename F>
     void each_check(F f) {
         f(encoding_);
@@ -171,6 +177,9 @@ class Engine final : public Listener {
         f(structure_);
         f(reader_check_);
         f(long_line_);
+        f(value_);
+        f(preset_);
+        f(mnemonic_);
     }
     std::unique_ptr<Listing> listing_;
     Line line_;
@@ -244,6 +253,7 @@ void Engine::detail(const Detail& e) {
     case DetailKind::row: {
         l.has_value = true;
         l.value = e.value;
+        l.type_code = e.number;
         const auto low = static_cast<std::uint64_t>(e.value);
         switch (seen_.keyword) {
         case kId:
@@ -301,6 +311,7 @@ bool Engine::step() {
     l.armed = l.header_written = l.has_value = false;
     l.length = LengthEnd{};
     l.value = 0;
+    l.type_code = -1;
     seen_ = LineEvent{};
     if (a_.step() == 0) return false;
     l.explained = false;

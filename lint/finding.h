@@ -18,12 +18,15 @@ namespace morvel::lint {
     X(text, "text")                                                                                \
     X(structure, "structure")                                                                      \
     X(length, "length")                                                                            \
-    X(reader, "reader")
+    X(reader, "reader")                                                                            \
+    X(value, "value")                                                                              \
+    X(preset, "preset")                                                                            \
+    X(mnemonic, "mnemonic")
 
 #define MORVEL_LINT_RULE_ENUM(id, name) id,
 enum class Rule : std::uint8_t { MORVEL_LINT_RULES(MORVEL_LINT_RULE_ENUM) };
 #undef MORVEL_LINT_RULE_ENUM
-inline constexpr int kRuleCount = 9;
+inline constexpr int kRuleCount = 12;
 
 const char* rule_name(Rule rule);
 // The rule of a name as rule_name gives it; false for an unknown name.

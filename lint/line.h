@@ -90,6 +90,7 @@ struct Line {
     QBYTE header_length = 0;       // ... of this length
     bool has_value = false;        // a header or data row: the value as read
     std::int64_t value = 0;        // its first eight bytes, little-endian
+    int type_code = -1;            // a data row's type (99: none); -1 for a header row
     LengthEnd length;
     static constexpr int kMaxConversions = 16;
     Conversion conversions[kMaxConversions];

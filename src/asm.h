@@ -212,6 +212,8 @@ struct Asm {
     void inspect_brackets(int expected);
     void inspect_set(const char* name);
     void inspect_code(int from, int stop, TCODE code, const BYTE* first, const BYTE* at);
+    // The last code a text line wrote, for inspect_code (-1: none yet); kept only while watched.
+    std::int64_t last_code = -1;
     // The end of the input: a count still switched on is dropped unchecked.
     void end_input();
 };

@@ -144,7 +144,7 @@ struct LineEvent {
     /* A SET name that selects nothing: nothing is written. */                                     \
     X(preset_none)                                                                                 \
     /* A mnemonic in text that writes a code readers show as no character: value = the code, */   \
-    /* meant = the code written before it on the line (-1: none). */                              \
+    /* meant = the code of text written before it (-1: none). */                                \
     X(invisible_code)
 
 enum class DetailKind : std::uint8_t {

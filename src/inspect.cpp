@@ -156,7 +156,7 @@ void Asm::inspect_code(int from, int stop, TCODE code, const BYTE* first, const 
     if (b[from] == '&') return;
     if (code != 0x0000 && code != 0x0020 && code != 0x0021 && code != 0x0022 && code != 0x0080)
         return;
-    const std::int64_t before = at > first ? load_le16(at - 2) : -1;
+    const std::int64_t before = at > first ? load_le16(at - 2) : last_code;
     tell(DetailKind::invisible_code, span_of(from, stop), 0, code, before);
 }
 

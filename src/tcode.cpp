@@ -122,6 +122,8 @@ void Asm::decode_tcode() {
         i = i + 1 > sym_from ? i + 1 : sym_from;
         while (i < sym_stop && kTokenBytes.cls[b[i]] != kStarts) i++;
     }
+    if (watch != nullptr && out != codes.bytes) [[unlikely]]
+        last_code = load_le16(out - 2);
     codes.write(*this, out);
 }
 

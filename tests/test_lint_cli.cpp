@@ -59,7 +59,7 @@ TEST(LintCli, FindingsInTheFormEditorsRead) {
 
 TEST(LintCli, ExitStatuses) {
     TempDir dir;
-    dir.write("clean.src", repo_file("examples/hello.src"));
+    dir.write("clean.src", repo_file("examples/segments.src"));
     dir.write("notes.src", repo_file("examples/segments.src"));
     dir.write("bad.src", fixture("structure.src"));
     struct Case {
@@ -315,7 +315,8 @@ TEST(LintCli, DiffPrintsTheRepairsAndWritesNothing) {
 TEST(LintCli, ListingAndItsConsole) {
     TempDir dir;
     dir.write("hello.src", repo_file("examples/hello.src"));
-    const CliResult r = lint(dir, {"--listing", "hello.src"}, {"C.UTF-8"});
+    // (Its text begins with a bare JAP, which the mnemonic rule reports.)
+    const CliResult r = lint(dir, {"--listing", "--no-rule=mnemonic", "hello.src"}, {"C.UTF-8"});
     EXPECT_EQ(r.status, 0);
     // Line 10 is SET TS_INFO: 10 bytes at offset 0; the text shows in UTF-8 on a UTF-8 console.
     EXPECT_NE(r.out.find("    10  00000000  E0 FF 06 00 00 00 02 00 21 01" + std::string(20, ' ') +

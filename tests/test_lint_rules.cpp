@@ -42,7 +42,8 @@ TEST_P(Fixture, FindsWhatItsTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(Lint, Fixture,
                          testing::Values("bom", "column", "keyword", "length", "long-line",
-                                         "reader", "structure", "tab", "text", "utf8"),
+                                         "mnemonic", "preset", "reader", "structure", "tab",
+                                         "text", "utf8", "value"),
                          [](const testing::TestParamInfo<const char*>& p) {
                              std::string n = p.param;
                              std::replace(n.begin(), n.end(), '-', '_');
@@ -91,6 +92,20 @@ TEST(Lint, MessagesSayWhatMorvelDoesAndWhatWasMeant) {
         {"long-line", 7, "(morvel reports it as line 9)"},
         {"length", 8, "LEN: AUTO: the segment holds 6 bytes"},
         {"text", 4, "Paris is read as the mnemonic PAR: the rest, is, is dropped"},
+        {"value", 4, "'1,000' is read as 1: morvel stops at ','; write 1000"},
+        {"value", 6, "'FF' holds no number and is read as 0; write 0xFF"},
+        {"value", 8, "'0640' begins with 0, so it is read as octal: morvel writes 416; write 640"},
+        {"value", 9, "morvel writes 0; write 8"},
+        {"value", 11, "read as 2147483647 (0x7FFFFFFF); write -1 for the bit pattern 0xFFFFFFFF"},
+        {"value", 12, "'300' does not fit CHAR (1 byte): morvel writes 44 (0x2C)"},
+        {"value", 13, "morvel writes 10; write 65526, the 16-bit form of -10"},
+        {"value", 14, "POINT takes 2 numbers and this list has 3"},
+        {"value", 15, "RECT takes 4 numbers and this list has 2: morvel writes 0 for the missing"},
+        {"preset", 1, "SET TS selects TS_INFO, the first preset whose name begins with TS; write "
+                      "the whole name: TS_INFO, or TS_TEXT or TS_TEXTEND if that is meant"},
+        {"preset", 2, "which selects HAN, the first preset, not TS_TEXT; write SET TS_TEXT"},
+        {"mnemonic", 2, "JAP writes the code 0x0021"},
+        {"mnemonic", 8, "'Japan' is read as the mnemonic JAP"},
     };
     for (const Case& c : cases) {
         const LintRun run = lint_text(repo_file(std::string("tests/lint/") + c.fixture + ".src"));
