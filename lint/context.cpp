@@ -46,25 +46,26 @@ bool Context::claim(Event e) {
     return true;
 }
 
-void Context::report(Rule rule, Severity severity, Position at, std::string_view message) {
+void Context::report(Code code, Severity severity, Position at, std::string_view message) {
     line_->explained = true;
     const std::int64_t morvel_line = claimed_line_;
     claimed_line_ = 0;
-    if (!options_.rules.has(rule)) return;
+    if (!options_.rules.has(code)) return;
+    const Rule rule = code_rule(code);
     shown_[static_cast<int>(severity)]++;
     if (severity == Severity::error && morvel_line != 0 && morvel_line != at.line) {
         // After a long line morvel's numbers run ahead of the file's: say which it prints.
         Text t(options_.utf8_console);
         t.add(message).addf(" (morvel reports it as line %lld)",
                             static_cast<long long>(morvel_line));
-        sink_.finding({at, severity, rule, t.view()});
+        sink_.finding({at, severity, rule, t.view(), code});
         return;
     }
-    sink_.finding({at, severity, rule, message});
+    sink_.finding({at, severity, rule, message, code});
 }
 
-void Context::report_for(Event e, Rule rule, Position at, std::string_view message) {
-    report(rule, claim(e) ? Severity::error : Severity::warning, at, message);
+void Context::report_for(Event e, Code code, Position at, std::string_view message) {
+    report(code, claim(e) ? Severity::error : Severity::warning, at, message);
 }
 
 bool Context::repairing(Rule rule) const {

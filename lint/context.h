@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lint/codes.h"
 #include "lint/finding.h"
 #include "lint/line.h"
 #include "lint/realign.h"
@@ -59,11 +60,11 @@ class Context {
     bool claim(Event e);
     Message* message(Event e);
 
-    // Reports a finding (kept when its rule is shown); the line counts as explained.
-    void report(Rule rule, Severity severity, Position at, std::string_view message);
+    // Reports a finding (kept when its code is shown); the line counts as explained.
+    void report(Code code, Severity severity, Position at, std::string_view message);
     // Reports as an error when morvel printed e for the line (and claims it), else as a
     // warning.
-    void report_for(Event e, Rule rule, Position at, std::string_view message);
+    void report_for(Event e, Code code, Position at, std::string_view message);
     Text text() const { return Text(utf8()); }
 
     // Collects a repair when --fix or --diff asks for this rule's repairs.

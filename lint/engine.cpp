@@ -36,42 +36,42 @@ class LineBytes final : public Output {
 
 // A rule for each message of morvel that no check explained.
 struct Fallback {
-    Rule rule;
+    Code code;
     const char* text;
 };
 Fallback fallback(Event e) {
     switch (e) {
     case Event::not_end_tad:
-        return {Rule::structure, "BEGIN TAD while a TAD is open"};
+        return {Code::ML191, "BEGIN TAD while a TAD is open"};
     case Event::not_start_tad:
-        return {Rule::structure, "END TAD without BEGIN TAD"};
+        return {Code::ML191, "END TAD without BEGIN TAD"};
     case Event::not_end_segment:
-        return {Rule::structure, "BEGIN SEGMENT while a segment is open"};
+        return {Code::ML191, "BEGIN SEGMENT while a segment is open"};
     case Event::not_start_segment:
-        return {Rule::structure, "END SEGMENT without BEGIN SEGMENT"};
+        return {Code::ML191, "END SEGMENT without BEGIN SEGMENT"};
     case Event::mis_set:
-        return {Rule::structure, "SET inside a segment writes nothing"};
+        return {Code::ML191, "SET inside a segment writes nothing"};
     case Event::seg_in_data:
-        return {Rule::structure, "segment header after DATA: is not written"};
+        return {Code::ML191, "segment header after DATA: is not written"};
     case Event::duplicate_seg:
-        return {Rule::structure, "a second segment header in one segment is not written"};
+        return {Code::ML191, "a second segment header in one segment is not written"};
     case Event::fusen_in_data:
-        return {Rule::structure, "fusen word after DATA: is not written"};
+        return {Code::ML191, "fusen word after DATA: is not written"};
     case Event::duplicate_fusen:
-        return {Rule::structure, "a second fusen word in one segment is not written"};
+        return {Code::ML191, "a second fusen word in one segment is not written"};
     case Event::no_segment_symbol:
-        return {Rule::keyword, "the ID: value is no segment identifier symbol"};
+        return {Code::ML192, "the ID: value is no segment identifier symbol"};
     case Event::no_type:
-        return {Rule::keyword, "the type column names no type: the row writes nothing"};
+        return {Code::ML192, "the type column names no type: the row writes nothing"};
     case Event::given_len:
     case Event::auto_len:
-        return {Rule::length, "the declared length differs from what the segment holds"};
+        return {Code::ML193, "the declared length differs from what the segment holds"};
     case Event::no_character:
-        return {Rule::text, "a token of the text names no code and is dropped"};
+        return {Code::ML194, "a token of the text names no code and is dropped"};
     case Event::none:
         break;
     }
-    return {Rule::structure, "morvel reports an error for this line"};
+    return {Code::ML191, "morvel reports an error for this line"};
 }
 
 constexpr unsigned kTab = 1, kReturn = 2;
@@ -416,7 +416,7 @@ void Engine::after_checks(Line& l) {
         if (m.claimed) continue;
         m.claimed = true;
         const Fallback f = fallback(m.event); // a text of one line: reported as it is
-        ctx_.report(f.rule, Severity::error, ctx_.at(1), f.text);
+        ctx_.report(f.code, Severity::error, ctx_.at(1), f.text);
     }
     Segment& s = ctx_.segment_;
     if (s.open) {

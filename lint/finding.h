@@ -32,21 +32,6 @@ const char* rule_name(Rule rule);
 // The rule of a name as rule_name gives it; false for an unknown name.
 bool rule_from_name(std::string_view name, Rule* rule);
 
-// A set of rules: the ones whose findings are shown.
-class RuleSet {
-  public:
-    static RuleSet all() { return RuleSet((1u << kRuleCount) - 1); }
-    static RuleSet none() { return RuleSet(0); }
-    bool has(Rule r) const { return (bits_ & bit(r)) != 0; }
-    void add(Rule r) { bits_ |= bit(r); }
-    void remove(Rule r) { bits_ &= ~bit(r); }
-
-  private:
-    explicit RuleSet(unsigned bits) : bits_(bits) {}
-    static unsigned bit(Rule r) { return 1u << static_cast<unsigned>(r); }
-    unsigned bits_;
-};
-
 // error: morvel itself reports it; warning: a mistake morvel passes in silence; note: output
 // that TAD readers are known to mishandle.
 enum class Severity : std::uint8_t { note, warning, error };
@@ -58,11 +43,14 @@ struct Position {
     std::int64_t col = 1;
 };
 
+enum class Code : std::uint16_t; // lint/codes.h
+
 struct Finding {
     Position at;
     Severity severity;
     Rule rule;
     std::string_view message; // one line without its line end, valid during the call
+    Code code;                // the kind of finding (its rule's)
 };
 
 class Sink {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sys/stat.h>
 
+#include "lint/codes.h"
+
 namespace morvel::lint {
 
 Printer::Printer(Writer& out, const char* name) : out_(out), name_(name) {
@@ -22,6 +24,10 @@ void Printer::finding(const Finding& f) {
     put(f.message);
     out_.put(" [", 2);
     put(rules_[static_cast<int>(f.rule)]);
+    char code[8];
+    code_text(f.code, code);
+    out_.put(" ", 1);
+    out_.put(code, 5);
     out_.put("]\n", 2);
 }
 

@@ -111,7 +111,7 @@ void ColumnCheck::data_row(Context& ctx) {
         t.add(", so the type column holds '").source(a.vtype, std::strlen(a.vtype));
         t.add("', which names no type: the row writes nothing");
         realigned(ctx, t, false, at, false);
-        ctx.report_for(Event::no_type, Rule::column, at, t.view());
+        ctx.report_for(Event::no_type, Code::ML021, at, t.view());
         return;
     }
     const std::string type = trimmed(a.vtype);
@@ -121,7 +121,9 @@ void ColumnCheck::data_row(Context& ctx) {
         const Word& shifted = w[k].start < kTypeAt && w[k].end >= kTypeAt ? w[k] : w[0];
         const std::string_view word = word_text(body, shifted);
         const Position at = ctx.at(shifted.start);
+        Code code = Code::ML022;
         if (shifted.end >= kTypeAt && is_type_name(word)) {
+            code = Code::ML020;
             t.source(word).addf(" starts at position %d; types start at position 9, so this row "
                                 "is read as %s",
                                 shifted.start, type.c_str());
@@ -130,7 +132,7 @@ void ColumnCheck::data_row(Context& ctx) {
             t.add("'").source(word).add("' stands in the id column (positions 1 to 8), which "
                                         "data rows ignore");
         }
-        ctx.report(Rule::column, Severity::warning, at, t.view());
+        ctx.report(code, Severity::warning, at, t.view());
         return;
     }
     const std::string value = trimmed(a.vvalue);
@@ -146,7 +148,7 @@ void ColumnCheck::data_row(Context& ctx) {
         }
         t.add(", so the value column reads '").source(value).add("'");
         realigned(ctx, t, false, at, true);
-        ctx.report(Rule::column, Severity::warning, at, t.view());
+        ctx.report(Code::ML023, Severity::warning, at, t.view());
         return;
     }
     const bool has_value = w[n - 1].start >= kValueAt;
@@ -155,7 +157,7 @@ void ColumnCheck::data_row(Context& ctx) {
         t.add("the value column (34 on) is empty: ").source(word_text(body, w[n - 1]));
         t.addf(" at position %d stands in the name column", w[n - 1].start);
         realigned(ctx, t, false, at, true);
-        ctx.report(Rule::column, Severity::warning, at, t.view());
+        ctx.report(Code::ML024, Severity::warning, at, t.view());
         return;
     }
     // A number that ends the name column next to a value: the value may start early, its first
@@ -172,7 +174,7 @@ void ColumnCheck::data_row(Context& ctx) {
                    w[k - 1].start);
             t.source(value).add("'");
             realigned(ctx, t, false, at, true);
-            ctx.report(Rule::column, Severity::warning, at, t.view());
+            ctx.report(Code::ML025, Severity::warning, at, t.view());
             return;
         }
     }
@@ -189,7 +191,7 @@ void ColumnCheck::data_row(Context& ctx) {
                    "number 0 (STORE)",
                    w[k].start);
             realigned(ctx, t, false, at, false);
-            ctx.report(Rule::column, Severity::warning, at, t.view());
+            ctx.report(Code::ML026, Severity::warning, at, t.view());
         }
     }
 }
@@ -248,7 +250,7 @@ void ColumnCheck::header_row(Context& ctx) {
         t.add(keyword).add(" reads '").source(trimmed(a.vvalue)).add("'");
         if (l.header != kId || !ctx.has(e)) t.add(" as ").add(read);
         realigned(ctx, t, true, at, false);
-        ctx.report_for(e, Rule::column, at, t.view());
+        ctx.report_for(e, Code::ML027, at, t.view());
         return;
     }
     (void)k;
@@ -269,7 +271,7 @@ void ColumnCheck::header_row(Context& ctx) {
                    between, key_end + 1);
         }
         realigned(ctx, t, true, at, false);
-        ctx.report_for(e, Rule::column, at, t.view());
+        ctx.report_for(e, Code::ML028, at, t.view());
         return;
     }
     if (l.header == kId && ctx.has(e) && l.at(kValueAt) == ' ' && !value_empty) {
@@ -281,7 +283,7 @@ void ColumnCheck::header_row(Context& ctx) {
                   "34, so ID: finds no symbol",
                   w[c].start);
         realigned(ctx, t, true, at, false);
-        ctx.report_for(e, Rule::column, at, t.view());
+        ctx.report_for(e, Code::ML029, at, t.view());
     }
 }
 
@@ -323,7 +325,7 @@ void ColumnCheck::statement(Context& ctx) {
                      w[0].start, what);
     t.add(consequence(l.kind));
     if (std::string_view(what) == "header keywords") realigned(ctx, t, true, at, false);
-    ctx.report_for(l.kind == Kind::text ? Event::no_character : Event::no_type, Rule::column, at,
+    ctx.report_for(l.kind == Kind::text ? Event::no_character : Event::no_type, Code::ML030, at,
                    t.view());
 }
 

@@ -130,7 +130,7 @@ bool KeywordCheck::statement(Context& ctx) {
     list(t, *best);
     t.add("? ").add(consequence(l.kind));
     const Event e = l.kind == Kind::text ? Event::no_character : Event::no_type;
-    ctx.report_for(e, Rule::keyword, ctx.at(1), t.view());
+    ctx.report_for(e, Code::ML101, ctx.at(1), t.view());
     return true;
 }
 
@@ -159,7 +159,7 @@ void KeywordCheck::set_name(Context& ctx) {
     t.add("; the line writes nothing");
     if (l.before.tcode_on == 1)
         t.add(" (in a text block a line that begins with SET is a SET line, not text)");
-    ctx.report(Rule::keyword, Severity::warning, ctx.at(kSetNameOffset + 1), t.view());
+    ctx.report(Code::ML102, Severity::warning, ctx.at(kSetNameOffset + 1), t.view());
 }
 
 void KeywordCheck::type_name_row(Context& ctx) {
@@ -186,7 +186,7 @@ void KeywordCheck::type_name_row(Context& ctx) {
     t.add("); did you mean ");
     list(t, near);
     t.add("? The row writes nothing");
-    ctx.report_for(Event::no_type, Rule::keyword, ctx.at(w[0].start), t.view());
+    ctx.report_for(Event::no_type, Code::ML103, ctx.at(w[0].start), t.view());
 }
 
 void KeywordCheck::segment_symbol(Context& ctx) {
@@ -215,7 +215,7 @@ void KeywordCheck::segment_symbol(Context& ctx) {
             list(t, near);
             t.addf("? morvel uses the identifier 0x%02X", id);
         }
-        ctx.report_for(Event::no_segment_symbol, Rule::keyword, at, t.view());
+        ctx.report_for(Event::no_segment_symbol, Code::ML104, at, t.view());
         return;
     }
     // morvel took the first symbol that begins the word; a longer word may mean another one.
@@ -236,7 +236,7 @@ void KeywordCheck::segment_symbol(Context& ctx) {
     t.source(word).addf(" is read as %s (0x%02X); did you mean ", read->name, read->id);
     list(t, near);
     t.add("?");
-    ctx.report(Rule::keyword, Severity::warning, at, t.view());
+    ctx.report(Code::ML105, Severity::warning, at, t.view());
 }
 
 } // namespace morvel::lint

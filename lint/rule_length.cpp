@@ -79,7 +79,7 @@ void LengthCheck::checked(Context& ctx) {
     }
     t.add(" (counted up to END SEGMENT on line ").num(end_line).add(")");
     if (given == 0 && is_auto) t.add("; write ").num(counted);
-    ctx.report_for(e, Rule::length, at, t.view());
+    ctx.report_for(e, Code::ML131, at, t.view());
     // LEN: AUTO of a closed segment has one right answer: the count.
     if (is_auto && len_.repairable && l.before.seg_on == 1) {
         const std::string digits = std::to_string(counted);
@@ -103,7 +103,7 @@ void LengthCheck::unchecked(Context& ctx, const LengthEnd& s, const char* until)
                "it, since the segment is not closed",
                static_cast<int>(s.given), static_cast<long long>(s.counted), until);
     }
-    ctx.report(Rule::length, Severity::warning, len_.at, t.view());
+    ctx.report(Code::ML132, Severity::warning, len_.at, t.view());
     len_.valid = false;
 }
 

@@ -46,7 +46,7 @@ void LongLineCheck::report(Context& ctx) {
     if (error_)
         t.addf(" (its error for line %lld comes from the cut)",
                static_cast<long long>(error_line_));
-    ctx.report(Rule::long_line, error_ ? Severity::error : Severity::warning, rest_at_, t.view());
+    ctx.report(Code::ML041, error_ ? Severity::error : Severity::warning, rest_at_, t.view());
 }
 
 } // namespace morvel::lint

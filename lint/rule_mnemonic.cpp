@@ -35,7 +35,7 @@ void MnemonicCheck::look(Context& ctx) {
             t.add("character; write 0xFEFE ").add(name).add(" to select the language");
         }
         t.addf("; write 0x%04X if the code itself is meant", code);
-        ctx.report(Rule::mnemonic, Severity::warning, ctx.at(c.span.begin + 1), t.view());
+        ctx.report(Code::ML221, Severity::warning, ctx.at(c.span.begin + 1), t.view());
     }
 }
 

@@ -35,6 +35,9 @@ void PresetCheck::look(Context& ctx) {
         Text t = ctx.text();
         const std::string_view typed = span_text(l, c.span);
         const Preset* selected = preset_by_number(c.number);
+        const Code code = c.kind == DetailKind::preset_prefix  ? Code::ML211
+                          : c.kind == DetailKind::preset_blank ? Code::ML212
+                                                               : Code::ML213;
         switch (c.kind) {
         case DetailKind::preset_prefix: {
             t.add("SET ").source(typed).add(" selects ").add(selected->name);
@@ -86,7 +89,7 @@ void PresetCheck::look(Context& ctx) {
         default:
             continue;
         }
-        ctx.report(Rule::preset, Severity::warning, ctx.at(c.span.begin + 1), t.view());
+        ctx.report(code, Severity::warning, ctx.at(c.span.begin + 1), t.view());
     }
 }
 

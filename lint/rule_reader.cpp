@@ -15,7 +15,7 @@ void ReaderCheck::look(Context& ctx) {
         t.addf("segment length %d is odd: TAD readers read whole 16-bit words, so they misread "
                "everything after this segment",
                l.header_length);
-        ctx.report(Rule::reader, Severity::note, ctx.at(34), t.view());
+        ctx.report(Code::ML301, Severity::note, ctx.at(34), t.view());
     }
     if (l.kind != Kind::text || l.out_len == 0) return;
     const TextScan& scan = ctx.scan();
@@ -34,7 +34,7 @@ void ReaderCheck::look(Context& ctx) {
         } else {
             continue;
         }
-        ctx.report(Rule::reader, Severity::note, ctx.at(item.pos + 1), t.view());
+        ctx.report(Code::ML302, Severity::note, ctx.at(item.pos + 1), t.view());
     }
 }
 
@@ -45,7 +45,7 @@ void ReaderCheck::segment_end(Context& ctx, const Segment& s, SegmentEnd) {
            "header, so TAD readers take %s for text",
            static_cast<unsigned long long>(s.bytes), s.bytes == 1 ? " is" : "s are",
            s.bytes == 1 ? "it" : "them");
-    ctx.report(Rule::reader, Severity::note, s.begin, t.view());
+    ctx.report(Code::ML303, Severity::note, s.begin, t.view());
 }
 
 void ReaderCheck::finish(Context& ctx) {
@@ -54,7 +54,7 @@ void ReaderCheck::finish(Context& ctx) {
     t.addf("the output has an odd number of bytes (%llu): TAD is read in 16-bit words, so "
            "readers drop or misread the last byte",
            static_cast<unsigned long long>(total_));
-    ctx.report(Rule::reader, Severity::note, last_, t.view());
+    ctx.report(Code::ML304, Severity::note, last_, t.view());
 }
 
 } // namespace morvel::lint

@@ -43,7 +43,7 @@ void TabCheck::look(Context& ctx) {
     Event e = Event::none;
     if (ctx.has(Event::no_type)) e = Event::no_type;
     if (ctx.has(Event::no_segment_symbol)) e = Event::no_segment_symbol;
-    ctx.report_for(e, Rule::tab, at, t.view());
+    ctx.report_for(e, Code::ML011, at, t.view());
 }
 
 } // namespace morvel::lint

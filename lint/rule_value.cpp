@@ -146,32 +146,39 @@ void ValueCheck::look(Context& ctx) {
             c.number == c.span.begin)
             continue;
         Text t = ctx.text();
+        Code code = Code::ML201;
         switch (c.kind) {
         case DetailKind::empty_value:
             t.add("the value column is empty: morvel writes 0; write 0 if that is meant");
             break;
         case DetailKind::number_stops:
+            code = Code::ML202;
             stops(t, l, c);
             break;
         case DetailKind::octal:
+            code = Code::ML203;
             octal(t, l, c);
             break;
         case DetailKind::clamped:
+            code = Code::ML204;
             clamped(t, l, c);
             break;
         case DetailKind::truncated:
+            code = Code::ML205;
             truncated(t, l, c);
             break;
         case DetailKind::minus_dropped:
+            code = Code::ML206;
             minus(t, l, c);
             break;
         case DetailKind::bracket_count:
+            code = Code::ML207;
             count(t, l, c);
             break;
         default:
             continue;
         }
-        ctx.report(Rule::value, Severity::warning, ctx.at(c.span.begin + 1), t.view());
+        ctx.report(code, Severity::warning, ctx.at(c.span.begin + 1), t.view());
     }
 }
 

@@ -3,6 +3,7 @@
 // --listing and the rule selection, a large source read ahead and written behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "lint/codes.h"
 #include "tests/lint_harness.h"
 #include "tests/support/cli.h"
 #include "tests/support/commands.h"
@@ -54,7 +56,7 @@ TEST(LintCli, FindingsInTheFormEditorsRead) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
               "k.src:1:1: warning: BEGIN SEGMNT is no directive; did you mean BEGIN SEGMENT? "
-              "morvel ignores this line [keyword]\n");
+              "morvel ignores this line [keyword ML101]\n");
 }
 
 TEST(LintCli, ExitStatuses) {
@@ -343,7 +345,8 @@ TEST(LintCli, HelpAgreesWithTheManualPage) {
     const std::string help = lint(dir, {"--help"}).out;
     const std::string page = repo_file("docs/morvel-lint.1");
     for (const char* option :
-         {"--fix", "--diff", "--listing", "--rule=", "--no-rule=", "--help", "--version"}) {
+         {"--fix", "--diff", "--listing", "--rule=", "--no-rule=", "--list-rules", "--help",
+         "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
         std::string roff;
         for (const char* c = option; *c != '\0'; c++)
@@ -357,6 +360,38 @@ TEST(LintCli, HelpAgreesWithTheManualPage) {
         for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
         EXPECT_NE(page.find(".B " + roff + "\n"), std::string::npos) << name;
     }
+}
+
+// Every code is listed by --list-rules and in the manual page, and selects its findings alone.
+TEST(LintCli, CodesAreListedAndSelect) {
+    TempDir dir;
+    const CliResult list = lint(dir, {"--list-rules"});
+    EXPECT_EQ(list.status, 0);
+    const std::string page = repo_file("docs/morvel-lint.1");
+    int rows = 0;
+    for (const morvel::lint::CodeInfo& c : morvel::lint::kCodes) {
+        char code[8];
+        morvel::lint::code_text(c.code, code);
+        const std::string row = std::string(code) + "  " + morvel::lint::rule_name(c.rule);
+        EXPECT_NE(list.out.find(row), std::string::npos) << row;
+        EXPECT_NE(page.find(std::string(".B ") + code + "\n"), std::string::npos) << code;
+        rows++;
+    }
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), rows);
+
+    dir.write("v.src", fixture("value.src"));
+    const CliResult all = lint(dir, {"v.src"});
+    const CliResult only = lint(dir, {"--rule=ML203", "v.src"});
+    const CliResult without = lint(dir, {"--no-rule=ml203,length", "v.src"});
+    EXPECT_EQ(only.status, 2);
+    auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
+    EXPECT_EQ(lines(only.out), 2) << only.out; // 0640 and 08
+    EXPECT_EQ(only.out.find("[value ML203]"), only.out.find("[value"));
+    EXPECT_EQ(lines(without.out), lines(all.out) - 3) << without.out; // and the length error
+    EXPECT_EQ(without.out.find("ML203"), std::string::npos);
+    const CliResult unknown = lint(dir, {"--rule=ML999", "v.src"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("unknown rule or code 'ML999'"), std::string::npos);
 }
 
 // The report appended to the file being linted would be read back, and again: refused, as cat

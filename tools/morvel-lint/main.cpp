@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "lint/codes.h"
 #include "lint/diff.h"
 #include "lint/engine.h"
 #include "lint/fix.h"
@@ -35,12 +36,16 @@ enum ExitStatus { kExitClean = 0, kExitFailure = 1, kExitFindings = 2 };
 const char* const kUsage =
     "usage: morvel-lint [--fix | --diff] [--listing] [--rule=NAME,...] [--no-rule=NAME,...] "
     "FILE...\n"
-    "  (no option)      report the findings: FILE:LINE:COL: SEVERITY: MESSAGE [RULE]\n"
-    "  --fix            repair what has one right answer, report what remains\n"
+    "  (no option)      report the findings: FILE:LINE:COL: SEVERITY: MESSAGE [RULE CODE]
+"
+    "  --fix            repair what has one right answer, report what remains
+"
     "  --diff           print those repairs as a unified diff and change nothing (the\n"
     "                   findings that remain go to standard error)\n"
     "  --listing        list each line with its output offset and the bytes it wrote\n"
-    "  --rule=NAME,...  report only these rules; --no-rule=NAME,... leaves them out\n"
+    "  --rule=NAME,...  report only these rules or codes (ML204); --no-rule=NAME,... leaves\n"
+    "                   them out\n"
+    "  --list-rules     print each code with its rule and what it finds\n"
     "  --help           print this text\n"
     "  --version        print the version\n"
     "FILE - reads standard input (not with --fix). Rules: encoding, column, tab, keyword,\n"
@@ -55,6 +60,15 @@ struct Settings {
     std::vector<const char*> files;
 };
 
+// Each code with its rule and what it finds, in the order of the codes.
+void list_rules() {
+    for (const CodeInfo& c : kCodes) {
+        char code[8];
+        code_text(c.code, code);
+        std::printf("%s  %-10s %s\n", code, rule_name(c.rule), c.what);
+    }
+}
+
 bool parse_rules(std::string_view list, bool keep, RuleSet& rules, bool& first_keep) {
     if (keep && first_keep) {
         rules = RuleSet::none();
@@ -64,15 +78,23 @@ bool parse_rules(std::string_view list, bool keep, RuleSet& rules, bool& first_k
         const std::size_t comma = list.find(',');
         const std::string_view name = list.substr(0, comma);
         Rule r;
-        if (!rule_from_name(name, &r)) {
-            std::fprintf(stderr, "morvel-lint: unknown rule '%.*s'\n%s",
+        Code c;
+        if (rule_from_name(name, &r)) {
+            if (keep) {
+                rules.add(r);
+            } else {
+                rules.remove(r);
+            }
+        } else if (code_from_text(name, &c)) {
+            if (keep) {
+                rules.add(c);
+            } else {
+                rules.remove(c);
+            }
+        } else {
+            std::fprintf(stderr, "morvel-lint: unknown rule or code '%.*s'\n%s",
                          static_cast<int>(name.size()), name.data(), kUsage);
             return false;
-        }
-        if (keep) {
-            rules.add(r);
-        } else {
-            rules.remove(r);
         }
         list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
     }
@@ -91,6 +113,9 @@ int parse(int argc, char** argv, Settings& s) {
             options_done = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return -1;
+        } else if (arg == "--list-rules") {
+            list_rules();
             return -1;
         } else if (arg == "--version") {
             std::printf("morvel-lint (morvel ver.%s)\n", kVersion);
@@ -306,7 +331,7 @@ int Run::repair(const char* name) {
     Printer printer(report, name);
     int status = kExitClean;
     for (const Refusal& r : fixed.refused) {
-        printer.finding({r.at, Severity::warning, Rule::encoding, r.message});
+        printer.finding({r.at, Severity::warning, Rule::encoding, r.message, Code::ML002});
         status = kExitFindings;
     }
     const bool changed = fixed.text != original;
