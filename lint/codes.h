@@ -27,6 +27,8 @@ namespace morvel::lint {
     X(ML029, 29, column, "an ID: symbol off its column, so that ID: finds no symbol")                     \
     X(ML030, 30, column, "a directive, header keyword or comment that does not start at position 1")      \
     X(ML041, 41, long_line, "a line of 119 or more characters, which morvel reads as several")            \
+    X(ML051, 51, suppression, "a suppression comment that suppresses nothing")                    \
+    X(ML052, 52, suppression, "a morvel-lint comment that is not a suppression as written")      \
     X(ML101, 101, keyword, "a line close to a directive or header keyword")                               \
     X(ML102, 102, keyword, "a SET name that names no preset")                                             \
     X(ML103, 103, keyword, "a type name close to one of the types")                                       \

@@ -10,6 +10,7 @@
 #include "lint/finding.h"
 #include "lint/line.h"
 #include "lint/realign.h"
+#include "lint/suppress.h"
 #include "lint/tee.h"
 #include "lint/text.h"
 #include "lint/text_scan.h"
@@ -108,6 +109,7 @@ class Context {
     Line* line_ = nullptr;
     const EncodingGuess* guess_ = nullptr;
     Segment segment_;
+    Suppressions suppressions_;
     std::int64_t claimed_line_ = 0; // morvel's line number of the message claimed last
     std::string_view raw_;
     TextScan scan_;

@@ -17,6 +17,7 @@
 #include "lint/rule_tab.h"
 #include "lint/rule_text.h"
 #include "lint/rule_value.h"
+#include "lint/suppress.h"
 #include "src/keywords.h"
 #include "src/reader.h"
 
@@ -144,6 +145,7 @@ class Engine final : public Listener {
     void read_facts(Line& l);
     void segment_directives(Line& l);
     void after_checks(Line& l);
+    void comment(const Line& l);
     void finish();
 
     EncodingGuess guess_;
@@ -351,6 +353,9 @@ bool Engine::step() {
         if (ends_lf) listing_->line_end();
     }
 
+    if (l.kind == Kind::skipped && l.piece == 0 && l.body >= 2 && l.text[0] == '/' &&
+        l.text[1] == '/')
+        comment(l);
     segment_directives(l);
     each_check([&](auto& c) { c.line(ctx_); });
     after_checks(l);
@@ -426,6 +431,27 @@ void Engine::after_checks(Line& l) {
     }
 }
 
+void Engine::comment(const Line& l) {
+    Suppression s;
+    std::string why;
+    int col = 0;
+    switch (parse_suppression(l.body_text(), &s, &why, &col)) {
+    case CommentKind::other:
+        return;
+    case CommentKind::malformed: {
+        Text t(ctx_.utf8());
+        t.add("this morvel-lint comment suppresses nothing: ").add(why);
+        ctx_.report(Code::ML052, Severity::note, ctx_.at(col + 1), t.view());
+        return;
+    }
+    case CommentKind::suppression:
+        break;
+    }
+    s.at = ctx_.at(col + 1);
+    s.line = s.at.line + 1;
+    ctx_.suppressions_.add(std::move(s));
+}
+
 void Engine::finish() {
     if (line_open_) {
         each_check([&](auto& c) { c.line_end(ctx_); });
@@ -436,6 +462,19 @@ void Engine::finish() {
         each_check([&](auto& c) { c.segment_end(ctx_, ctx_.segment_, SegmentEnd::input_end); });
     }
     each_check([&](auto& c) { c.finish(ctx_); });
+    // Suppressions that left nothing out, in the order of the file.
+    const std::vector<Suppression> all = ctx_.suppressions_.all();
+    for (const Suppression& s : all) {
+        if (s.used) continue;
+        Text t(ctx_.utf8());
+        t.add("the suppression of ").source(s.names);
+        if (s.whole_file) {
+            t.add(" suppresses nothing in the rest of the file");
+        } else {
+            t.add(" suppresses nothing on line ").num(s.line);
+        }
+        ctx_.report(Code::ML051, Severity::note, s.at, t.view());
+    }
 }
 
 Summary lint(Input& in, const Options& options, Sink& sink) {

@@ -21,12 +21,13 @@ namespace morvel::lint {
     X(reader, "reader")                                                                            \
     X(value, "value")                                                                              \
     X(preset, "preset")                                                                            \
-    X(mnemonic, "mnemonic")
+    X(mnemonic, "mnemonic")                                                                        \
+    X(suppression, "suppression")
 
 #define MORVEL_LINT_RULE_ENUM(id, name) id,
 enum class Rule : std::uint8_t { MORVEL_LINT_RULES(MORVEL_LINT_RULE_ENUM) };
 #undef MORVEL_LINT_RULE_ENUM
-inline constexpr int kRuleCount = 12;
+inline constexpr int kRuleCount = 13;
 
 const char* rule_name(Rule rule);
 // The rule of a name as rule_name gives it; false for an unknown name.

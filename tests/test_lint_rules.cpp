@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 
+#include "lint/suppress.h"
 #include "src/stream.h"
 #include "tests/lint_harness.h"
 #include "tests/support/harness.h"
@@ -162,6 +164,98 @@ TEST(Lint, RuleSelectionKeepsOnlyThoseFindings) {
         EXPECT_EQ(s.errors, errors);
         EXPECT_EQ(s.warnings, warnings);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The comment parser: what is a suppression, what is malformed, what is no morvel-lint comment.
+TEST(LintSuppress, CommentsAsWritten) {
+    using morvel::lint::CommentKind;
+    struct Case {
+        const char* text;
+        CommentKind kind;
+        bool whole_file;
+        const char* why; // a part of the reason, for malformed ones
+    };
+    const Case cases[] = {
+        {"// morvel-lint: disable=ML204", CommentKind::suppression, false, ""},
+        {"//morvel-lint:disable=value,ML301 a remark", CommentKind::suppression, false, ""},
+        {"// morvel-lint: disable-file=value", CommentKind::suppression, true, ""},
+        {"// morvel-lint: disable=ml204", CommentKind::suppression, false, ""},
+        {"// a remark about morvel-lint: disable=value", CommentKind::other, false, ""},
+        {"// morvel-lint disable=value", CommentKind::other, false, ""},
+        {"/ morvel-lint: disable=value", CommentKind::other, false, ""},
+        {"// morvel-lint: enable=value", CommentKind::malformed, false, "disable=LIST"},
+        {"// morvel-lint: disable=", CommentKind::malformed, false, "empty"},
+        {"// morvel-lint: disable=value,,text", CommentKind::malformed, false, "empty name"},
+        {"// morvel-lint: disable=ML999", CommentKind::malformed, false, "'ML999' names no"},
+        {"// morvel-lint: disable=values", CommentKind::malformed, false, "'values' names no"},
+        {"// morvel-lint: disable=value,", CommentKind::malformed, false, "empty name"},
+    };
+    for (const Case& c : cases) {
+        morvel::lint::Suppression s;
+        std::string why;
+        int col = -1;
+        EXPECT_EQ(morvel::lint::parse_suppression(c.text, &s, &why, &col), c.kind) << c.text;
+        if (c.kind == CommentKind::suppression) {
+            EXPECT_EQ(s.whole_file, c.whole_file) << c.text;
+        }
+        if (c.kind == CommentKind::malformed) {
+            EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
+            EXPECT_GE(col, 0) << c.text;
+            EXPECT_LE(col, static_cast<int>(std::strlen(c.text))) << c.text;
+        }
+    }
+}
+
+std::string row(const std::string& type, const std::string& name, const std::string& value) {
+    std::string r = "        " + type;
+    r.resize(18, ' ');
+    r += name;
+    r.resize(33, ' ');
+    return r + value + "\n";
+}
+
+// A suppression hits the next line only, by code or rule; one that hits nothing is a note.
+TEST(LintSuppress, HitsAndMisses) {
+    const std::string body = row("DBYTE", "a", "1,000") + row("DBYTE", "b", "0640");
+    struct Case {
+        const char* what;
+        std::string source;
+        std::vector<std::string> keys; // sorted
+    };
+    const Case cases[] = {
+        {"no comment", "BEGIN SEGMENT\n" + body, {"2 34 value warning", "3 34 value warning"}},
+        {"by code, the next line",
+         "BEGIN SEGMENT\n// morvel-lint: disable=ML202\n" + body,
+         {"4 34 value warning"}},
+        {"by rule", "BEGIN SEGMENT\n// morvel-lint: disable=value\n" + body,
+         {"4 34 value warning"}},
+        {"another code: a note", "BEGIN SEGMENT\n// morvel-lint: disable=ML203\n" + body,
+         {"2 4 suppression note", "3 34 value warning", "4 34 value warning"}},
+        {"only the next line", "BEGIN SEGMENT\n" + row("DBYTE", "a", "1,000") +
+                                   "// morvel-lint: disable=ML203\n\n" + row("DBYTE", "b", "0640"),
+         {"2 34 value warning", "3 4 suppression note", "5 34 value warning"}},
+        {"the rest of the file",
+         "// morvel-lint: disable-file=ML202,ML203\nBEGIN SEGMENT\n" + body, {}},
+        {"the rest of the file, unused",
+         "BEGIN SEGMENT\n" + body + "// morvel-lint: disable-file=value\n",
+         {"2 34 value warning", "3 34 value warning", "4 4 suppression note"}},
+        {"malformed", "BEGIN SEGMENT\n// morvel-lint: disable=vlaue\n" + body,
+         {"2 25 suppression note", "3 34 value warning", "4 34 value warning"}},
+    };
+    for (const Case& c : cases) {
+        // The segment is left unfinished: only these two rules are looked at.
+        std::vector<Found> found;
+        for (const Found& f : lint_text(c.source).found)
+            if (f.rule == "value" || f.rule == "suppression") found.push_back(f);
+        EXPECT_EQ(keys(found), c.keys) << c.what;
+    }
+    // A suppressed finding does not count: the exit status follows the findings shown.
+    const LintRun run = lint_text("// morvel-lint: disable-file=value\nBEGIN SEGMENT\n" + body);
+    EXPECT_EQ(run.summary.warnings, 1); // the segment that never ends
 }
 
 } // namespace
