@@ -101,6 +101,8 @@ class Context {
     // at() for a piece that holds carriage returns: they are bytes of the file's line but not
     // positions of morvel's.
     Position at_counted(int p) const;
+    // The finding's columns counted three ways, and the end of its word.
+    void measure(Finding& f) const;
     const Options& options_;
     bool utf8_;
     Sink& sink_;

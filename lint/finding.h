@@ -46,12 +46,21 @@ struct Position {
 
 enum class Code : std::uint16_t; // lint/codes.h
 
+// A column of a line counted three ways: bytes (the source format's positions), display
+// columns (a double-byte character two, a tab up to the next multiple of 8, as editors and
+// compilers show them) and characters (each character one, as decoded from Shift_JIS).
+struct ColumnCounts {
+    std::int64_t bytes = 1, display = 1, chars = 1;
+};
+
 struct Finding {
     Position at;
     Severity severity;
     Rule rule;
     std::string_view message; // one line without its line end, valid during the call
     Code code;                // the kind of finding (its rule's)
+    ColumnCounts begin{};          // at.col counted three ways ...
+    ColumnCounts end{};            // ... and the column after the word that begins there
 };
 
 class Sink {

@@ -9,8 +9,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "lint/codes.h"
 #include "tests/lint_harness.h"
@@ -345,8 +348,8 @@ TEST(LintCli, HelpAgreesWithTheManualPage) {
     const std::string help = lint(dir, {"--help"}).out;
     const std::string page = repo_file("docs/morvel-lint.1");
     for (const char* option :
-         {"--fix", "--diff", "--listing", "--rule=", "--no-rule=", "--list-rules", "--help",
-         "--version"}) {
+         {"--fix", "--diff", "--listing", "--rule=", "--no-rule=", "--list-rules", "--format=",
+         "--columns=", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
         std::string roff;
         for (const char* c = option; *c != '\0'; c++)
@@ -392,6 +395,109 @@ TEST(LintCli, CodesAreListedAndSelect) {
     const CliResult unknown = lint(dir, {"--rule=ML999", "v.src"});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.err.find("unknown rule or code 'ML999'"), std::string::npos);
+}
+
+namespace {
+
+struct Seen {
+    std::int64_t line, col;
+    std::string severity, message, rule, code;
+    bool operator==(const Seen&) const = default;
+};
+
+// FILE:LINE:COL: SEVERITY: MESSAGE [RULE CODE] lines, parsed back.
+std::vector<Seen> parse_gcc(const std::string& out, const std::string& file) {
+    std::vector<Seen> seen;
+    std::istringstream in(out);
+    std::string l;
+    while (std::getline(in, l)) {
+        EXPECT_EQ(l.rfind(file + ":", 0), 0u) << l;
+        std::size_t p = file.size() + 1;
+        const std::size_t c1 = l.find(':', p), c2 = l.find(':', c1 + 1), c3 = l.find(": ", c2 + 2);
+        const std::size_t open = l.rfind(" ["), space = l.rfind(' ');
+        Seen s{std::stoll(l.substr(p, c1 - p)), std::stoll(l.substr(c1 + 1, c2 - c1 - 1)),
+               l.substr(c2 + 2, c3 - c2 - 2), l.substr(c3 + 2, open - c3 - 2),
+               l.substr(open + 2, space - open - 2), l.substr(space + 1, l.size() - space - 2)};
+        seen.push_back(s);
+    }
+    return seen;
+}
+
+} // namespace
+
+// The JSON and SARIF forms say what the gcc form says, in UTF-8 whatever the locale; SARIF
+// counts columns in characters.
+TEST(LintCli, JsonAndSarifAgreeWithTheGccForm) {
+    TempDir dir;
+    dir.write("t.src", fixture("text.src") + fixture("value.src"));
+    const CliResult gcc = lint(dir, {"--columns=chars", "t.src"}, {"C.UTF-8"});
+    const CliResult json = lint(dir, {"--format=json", "--columns=chars", "t.src"}, {"C"});
+    const CliResult sarif = lint(dir, {"--format=sarif", "t.src"}, {"C"});
+    EXPECT_EQ(json.status, gcc.status);
+    EXPECT_EQ(sarif.status, gcc.status);
+    const std::vector<Seen> expected = parse_gcc(gcc.out, "t.src");
+    ASSERT_GT(expected.size(), 10u);
+
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    ASSERT_TRUE(j.is_array());
+    std::vector<Seen> from_json;
+    for (const auto& f : j) {
+        EXPECT_EQ(f["file"], "t.src");
+        EXPECT_GE(f["end_column"].get<std::int64_t>(), f["column"].get<std::int64_t>());
+        from_json.push_back({f["line"], f["column"], f["severity"], f["message"], f["rule"],
+                             f["code"]});
+    }
+    EXPECT_EQ(from_json, expected);
+
+    const nlohmann::json log = nlohmann::json::parse(sarif.out);
+    EXPECT_EQ(log["version"], "2.1.0");
+    EXPECT_NE(log["$schema"].get<std::string>().find("sarif"), std::string::npos);
+    const auto& run = log["runs"][0];
+    EXPECT_EQ(run["tool"]["driver"]["name"], "morvel-lint");
+    EXPECT_FALSE(run["tool"]["driver"]["version"].get<std::string>().empty());
+    EXPECT_EQ(run["tool"]["driver"]["rules"].size(),
+              static_cast<std::size_t>(morvel::lint::kCodeCount));
+    EXPECT_EQ(run["columnKind"], "unicodeCodePoints");
+    EXPECT_EQ(run["artifacts"][0]["encoding"], "shift_jis");
+    EXPECT_EQ(run["artifacts"][0]["location"]["uri"], "t.src");
+    std::vector<Seen> from_sarif;
+    for (const auto& r : run["results"]) {
+        const auto& loc = r["locations"][0]["physicalLocation"];
+        EXPECT_EQ(loc["artifactLocation"]["uri"], "t.src");
+        const auto& region = loc["region"];
+        EXPECT_EQ(region["endLine"], region["startLine"]);
+        EXPECT_GE(region["endColumn"].get<std::int64_t>(), region["startColumn"].get<std::int64_t>());
+        const std::string id = r["ruleId"];
+        const auto& rule = run["tool"]["driver"]["rules"][r["ruleIndex"].get<std::size_t>()];
+        EXPECT_EQ(rule["id"], id);
+        from_sarif.push_back({region["startLine"], region["startColumn"], r["level"],
+                              r["message"]["text"], rule["name"], id});
+    }
+    EXPECT_EQ(from_sarif, expected);
+}
+
+// Columns for editors: bytes, display columns (a double-byte character two, a tab to the next
+// multiple of 8) and characters.
+TEST(LintCli, ColumnsInThreeUnits) {
+    TempDir dir;
+    // Mnemonics after a double-byte character and a tab, and after two double-byte characters.
+    dir.write("c.src", "BEGIN TCODE\n\x82\xa0\tJAP PAR\n\x82\xa0\x82\xa2 NUL\nEND TCODE\n");
+    struct Case {
+        const char* unit;
+        std::int64_t first, second;
+    };
+    const Case cases[] = {{"bytes", 4, 6}, {"display", 9, 6}, {"chars", 3, 4}};
+    for (const Case& c : cases) {
+        const CliResult r =
+            lint(dir, {"--rule=mnemonic", "--columns=" + std::string(c.unit), "c.src"});
+        const std::vector<Seen> seen = parse_gcc(r.out, "c.src");
+        ASSERT_EQ(seen.size(), 2u) << c.unit << "\n" << r.out;
+        EXPECT_EQ(seen[0].col, c.first) << c.unit;
+        EXPECT_EQ(seen[1].col, c.second) << c.unit;
+    }
+    EXPECT_EQ(lint(dir, {"--columns=words", "c.src"}).status, 1);
+    EXPECT_EQ(lint(dir, {"--format=xml", "c.src"}).status, 1);
+    EXPECT_EQ(lint(dir, {"--format=json", "--fix", "c.src"}).status, 1);
 }
 
 // The report appended to the file being linted would be read back, and again: refused, as cat
