@@ -500,6 +500,36 @@ TEST(LintCli, ColumnsInThreeUnits) {
     EXPECT_EQ(lint(dir, {"--format=json", "--fix", "c.src"}).status, 1);
 }
 
+// The errorformat of the manual: with display columns Vim's %v lands on the finding's first
+// character, after a double-byte character and a tab, in a buffer read as CP932.
+TEST(LintCli, VimLandsOnTheFindingWithDisplayColumns) {
+    std::string vim;
+    for (const char* p : {"/usr/bin/vim", "/usr/local/bin/vim", "/bin/vim"})
+        if (access(p, X_OK) == 0) vim = p;
+    if (vim.empty()) {
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && std::string(ci) == "true") FAIL() << "vim not found (vim-nox)";
+        GTEST_SKIP() << "vim not found (vim-nox)";
+    }
+    TempDir dir;
+    dir.write("c.src", "BEGIN TCODE\n\x82\xa0\tJAP PAR\n\x82\xa0\x82\xa2 NUL\nEND TCODE\n");
+    auto landed = [&](const std::string& unit) {
+        const CliResult r = lint(dir, {"--rule=mnemonic", "--columns=" + unit, "c.src"});
+        dir.write("errors.txt", r.out);
+        run_in(dir, vim,
+               {"-es", "-N", "-u", "NONE", "-i", "NONE", "--cmd", "set encoding=utf-8", "-c",
+                "set fileencodings=cp932", "-c", "edit c.src", "-c",
+                "set errorformat=%f:%l:%v:\\ %tarning:\\ %m", "-c", "cfile errors.txt", "-c",
+                "let g:got = []", "-c",
+                "for i in range(1, len(getqflist())) | execute 'cc' i | call add(g:got, "
+                "getline('.')[col('.') - 1 : col('.') + 1]) | endfor",
+                "-c", "call writefile(g:got, 'got.txt')", "-c", "qa!"});
+        return read_file(dir.file("got.txt"));
+    };
+    EXPECT_EQ(landed("display"), "JAP\nNUL\n");
+    EXPECT_NE(landed("bytes"), "JAP\nNUL\n"); // %v of byte columns lands before it
+}
+
 // The report appended to the file being linted would be read back, and again: refused, as cat
 // refuses it, with the file left as it was (a large one too, which is read ahead).
 TEST(LintCli, InputFileIsOutputFile) {
