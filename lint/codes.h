@@ -135,6 +135,12 @@ class RuleSet {
         for (const CodeInfo& c : kCodes)
             if (c.rule == r) remove(c.code);
     }
+    // The codes of both sets.
+    RuleSet both(const RuleSet& other) const {
+        RuleSet s;
+        s.bits_ = bits_ & other.bits_;
+        return s;
+    }
 
   private:
     std::bitset<kCodeLimit> bits_;

@@ -106,14 +106,15 @@ void Context::report_for(Event e, Code code, Position at, std::string_view messa
     report(code, claim(e) ? Severity::error : Severity::warning, at, message);
 }
 
-bool Context::repairing(Rule rule) const {
-    return options_.repairs != nullptr && options_.repair_rules.has(rule);
+bool Context::repairing(Code code) const {
+    return options_.repairs != nullptr && options_.repair_rules.has(code);
 }
 
-void Context::repair(Rule rule, std::uint64_t offset, std::uint64_t length, std::string text,
+void Context::repair(Code code, std::uint64_t offset, std::uint64_t length, std::string text,
                      Position at, std::string what) {
-    if (!repairing(rule)) return;
-    options_.repairs->push_back({offset, length, std::move(text), rule, at, std::move(what)});
+    if (!repairing(code)) return;
+    options_.repairs->push_back(
+        {offset, length, std::move(text), code_rule(code), at, std::move(what)});
 }
 
 const TextScan& Context::scan() {

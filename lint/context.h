@@ -69,8 +69,8 @@ class Context {
     Text text() const { return Text(utf8()); }
 
     // Collects a repair when --fix or --diff asks for this rule's repairs.
-    bool repairing(Rule rule) const;
-    void repair(Rule rule, std::uint64_t offset, std::uint64_t length, std::string text,
+    bool repairing(Code code) const;
+    void repair(Code code, std::uint64_t offset, std::uint64_t length, std::string text,
                 Position at, std::string what);
 
     // The codes of a text block line, worked out on first use.

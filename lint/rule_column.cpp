@@ -49,7 +49,8 @@ void ColumnCheck::look(Context& ctx) {
         statement(ctx);
 }
 
-void ColumnCheck::realigned(Context& ctx, Text& t, bool header, Position at, bool bytes) {
+void ColumnCheck::realigned(Context& ctx, Text& t, Code code, bool header, Position at,
+                            bool bytes) {
     const Line& l = ctx.line();
     const std::optional<std::string> row = realign(l.body_text(), header);
     if (!row) {
@@ -75,7 +76,7 @@ void ColumnCheck::realigned(Context& ctx, Text& t, bool header, Position at, boo
     }
     t.add("; --fix realigns it");
     if (!l.cut && !l.has_cr)
-        ctx.repair(Rule::column, l.start, static_cast<std::uint64_t>(l.body), *row, at,
+        ctx.repair(code, l.start, static_cast<std::uint64_t>(l.body), *row, at,
                    "row realigned to its columns");
 }
 
@@ -110,7 +111,7 @@ void ColumnCheck::data_row(Context& ctx) {
         }
         t.add(", so the type column holds '").source(a.vtype, std::strlen(a.vtype));
         t.add("', which names no type: the row writes nothing");
-        realigned(ctx, t, false, at, false);
+        realigned(ctx, t, Code::ML021, false, at, false);
         ctx.report_for(Event::no_type, Code::ML021, at, t.view());
         return;
     }
@@ -127,7 +128,7 @@ void ColumnCheck::data_row(Context& ctx) {
             t.source(word).addf(" starts at position %d; types start at position 9, so this row "
                                 "is read as %s",
                                 shifted.start, type.c_str());
-            realigned(ctx, t, false, at, true);
+            realigned(ctx, t, code, false, at, true);
         } else {
             t.add("'").source(word).add("' stands in the id column (positions 1 to 8), which "
                                         "data rows ignore");
@@ -147,7 +148,7 @@ void ColumnCheck::data_row(Context& ctx) {
             t.addf("the value starts at position %d; values start at position 34", w[k].start);
         }
         t.add(", so the value column reads '").source(value).add("'");
-        realigned(ctx, t, false, at, true);
+        realigned(ctx, t, Code::ML023, false, at, true);
         ctx.report(Code::ML023, Severity::warning, at, t.view());
         return;
     }
@@ -156,7 +157,7 @@ void ColumnCheck::data_row(Context& ctx) {
         const Position at = ctx.at(w[n - 1].start);
         t.add("the value column (34 on) is empty: ").source(word_text(body, w[n - 1]));
         t.addf(" at position %d stands in the name column", w[n - 1].start);
-        realigned(ctx, t, false, at, true);
+        realigned(ctx, t, Code::ML024, false, at, true);
         ctx.report(Code::ML024, Severity::warning, at, t.view());
         return;
     }
@@ -173,7 +174,7 @@ void ColumnCheck::data_row(Context& ctx) {
                    "so the value column reads '",
                    w[k - 1].start);
             t.source(value).add("'");
-            realigned(ctx, t, false, at, true);
+            realigned(ctx, t, Code::ML025, false, at, true);
             ctx.report(Code::ML025, Severity::warning, at, t.view());
             return;
         }
@@ -190,7 +191,7 @@ void ColumnCheck::data_row(Context& ctx) {
             t.addf(" starts at position %d; it must start at 34, so the row reads it as the "
                    "number 0 (STORE)",
                    w[k].start);
-            realigned(ctx, t, false, at, false);
+            realigned(ctx, t, Code::ML026, false, at, false);
             ctx.report(Code::ML026, Severity::warning, at, t.view());
         }
     }
@@ -249,7 +250,7 @@ void ColumnCheck::header_row(Context& ctx) {
         t.addf("the value starts at position %d; values start at position 34, so ", start);
         t.add(keyword).add(" reads '").source(trimmed(a.vvalue)).add("'");
         if (l.header != kId || !ctx.has(e)) t.add(" as ").add(read);
-        realigned(ctx, t, true, at, false);
+        realigned(ctx, t, Code::ML027, true, at, false);
         ctx.report_for(e, Code::ML027, at, t.view());
         return;
     }
@@ -270,7 +271,7 @@ void ColumnCheck::header_row(Context& ctx) {
                    "header rows ignore",
                    between, key_end + 1);
         }
-        realigned(ctx, t, true, at, false);
+        realigned(ctx, t, Code::ML028, true, at, false);
         ctx.report_for(e, Code::ML028, at, t.view());
         return;
     }
@@ -282,7 +283,7 @@ void ColumnCheck::header_row(Context& ctx) {
             .addf(" starts at position %d; values start at position "
                   "34, so ID: finds no symbol",
                   w[c].start);
-        realigned(ctx, t, true, at, false);
+        realigned(ctx, t, Code::ML029, true, at, false);
         ctx.report_for(e, Code::ML029, at, t.view());
     }
 }
@@ -324,7 +325,7 @@ void ColumnCheck::statement(Context& ctx) {
     t.add(name).addf(" starts at position %d; %s are recognised only at position 1, so ",
                      w[0].start, what);
     t.add(consequence(l.kind));
-    if (std::string_view(what) == "header keywords") realigned(ctx, t, true, at, false);
+    if (std::string_view(what) == "header keywords") realigned(ctx, t, Code::ML030, true, at, false);
     ctx.report_for(l.kind == Kind::text ? Event::no_character : Event::no_type, Code::ML030, at,
                    t.view());
 }

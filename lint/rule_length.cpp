@@ -84,7 +84,7 @@ void LengthCheck::checked(Context& ctx) {
     if (is_auto && len_.repairable && l.before.seg_on == 1) {
         const std::string digits = std::to_string(counted);
         if (len_.line_len - 4 + static_cast<int>(digits.size()) <= kLineMax - 1)
-            ctx.repair(Rule::length, len_.auto_offset, 4, digits, at,
+            ctx.repair(Code::ML131, len_.auto_offset, 4, digits, at,
                        "LEN: AUTO replaced by the counted length " + digits);
     }
     len_.valid = false;

@@ -34,7 +34,7 @@ void TabCheck::look(Context& ctx) {
     if (aligned) {
         t.add("; with tab stops every 8 positions, as an editor shows them, the row stands at "
               "its columns: --fix replaces the tabs with those blanks");
-        ctx.repair(Rule::tab, l.start, body.size(), expanded, at,
+        ctx.repair(Code::ML011, l.start, body.size(), expanded, at,
                    "tabs replaced by blanks (tab stops every 8 positions)");
     } else {
         t.add("; even with tab stops every 8 positions the row is off its columns: write "

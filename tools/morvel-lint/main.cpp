@@ -46,8 +46,8 @@ const char* const kUsage =
     "  --listing        list each line with its output offset and the bytes it wrote\n"
     "  --format=FORM    gcc (the default), json (an array of findings) or sarif (SARIF 2.1.0)\n"
     "  --columns=UNIT   bytes (the default), display (a double-byte character two) or chars\n"
-    "  --rule=NAME,...  report only these rules or codes (ML204); --no-rule=NAME,... leaves\n"
-    "                   them out\n"
+    "  --rule=NAME,...  report and repair only these rules or codes (ML204); --no-rule=NAME,...\n"
+    "                   leaves them out\n"
     "  --list-rules     print each code with its rule and what it finds\n"
     "  --help           print this text\n"
     "  --version        print the version\n"
@@ -384,7 +384,7 @@ int Run::repair(const char* name) {
     std::string original;
     struct stat read_st {};
     if (!read_source(name, !settings_.diff, original, read_st)) return kExitFailure;
-    const FixResult fixed = fix_source(original, utf8_);
+    const FixResult fixed = fix_source(original, utf8_, settings_.rules);
     Writer& report = settings_.diff ? err_ : out_;
     Printer printer(report, name);
     int status = kExitClean;
