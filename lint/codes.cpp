@@ -34,7 +34,8 @@ void code_text(Code code, char (&out)[8]) {
 }
 
 bool code_from_text(std::string_view text, Code* code) {
-    if (text.size() != 5 || (text[0] != 'M' && text[0] != 'm') || (text[1] != 'L' && text[1] != 'l'))
+    if (text.size() != 5 || (text[0] != 'M' && text[0] != 'm') ||
+        (text[1] != 'L' && text[1] != 'l'))
         return false;
     int n = 0;
     for (std::size_t i = 2; i < 5; i++) {

@@ -40,8 +40,8 @@ void Context::measure(Finding& f) const {
     auto step = [&](std::uint64_t limit) {
         const unsigned char b = o < limit ? tee_.at(o) : 0;
         const bool pair = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && o + 1 < limit &&
-                          tee_.holds(o, o + 2) && tee_.at(o + 1) >= 0x40 && tee_.at(o + 1) != 0x7F &&
-                          tee_.at(o + 1) <= 0xFC;
+                          tee_.holds(o, o + 2) && tee_.at(o + 1) >= 0x40 &&
+                          tee_.at(o + 1) != 0x7F && tee_.at(o + 1) <= 0xFC;
         const int bytes = pair ? 2 : 1;
         c.bytes += bytes;
         c.display += b == '\t' ? 8 - (c.display - 1) % 8 : bytes;

@@ -59,8 +59,8 @@ struct Finding {
     Rule rule;
     std::string_view message; // one line without its line end, valid during the call
     Code code;                // the kind of finding (its rule's)
-    ColumnCounts begin{};          // at.col counted three ways ...
-    ColumnCounts end{};            // ... and the column after the word that begins there
+    ColumnCounts begin{};     // at.col counted three ways ...
+    ColumnCounts end{};       // ... and the column after the word that begins there
 };
 
 class Sink {

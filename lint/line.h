@@ -85,12 +85,12 @@ struct Line {
     int header = -1;    // index in kHeaderKeywords
     Snapshot before{};
     Snapshot after{};
-    bool armed = false;            // a LEN: row switched the count on
-    bool header_written = false;   // the line completed a segment header ...
-    QBYTE header_length = 0;       // ... of this length
-    bool has_value = false;        // a header or data row: the value as read
-    std::int64_t value = 0;        // its first eight bytes, little-endian
-    int type_code = -1;            // a data row's type (99: none); -1 for a header row
+    bool armed = false;          // a LEN: row switched the count on
+    bool header_written = false; // the line completed a segment header ...
+    QBYTE header_length = 0;     // ... of this length
+    bool has_value = false;      // a header or data row: the value as read
+    std::int64_t value = 0;      // its first eight bytes, little-endian
+    int type_code = -1;          // a data row's type (99: none); -1 for a header row
     LengthEnd length;
     static constexpr int kMaxConversions = 16;
     Conversion conversions[kMaxConversions];

@@ -37,8 +37,8 @@ std::string file_uri(std::string_view name) {
     for (const char ch : name) {
         const auto b = static_cast<unsigned char>(ch);
         const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
-                           (b >= '0' && b <= '9') || b == '-' || b == '.' || b == '_' ||
-                           b == '~' || b == '/';
+                           (b >= '0' && b <= '9') || b == '-' || b == '.' || b == '_' || b == '~' ||
+                           b == '/';
         if (plain) {
             uri += ch;
         } else {

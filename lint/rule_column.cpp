@@ -16,7 +16,6 @@ namespace morvel::lint {
 
 namespace {
 
-
 std::string trimmed(const char* column) {
     std::string s(column);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.pop_back();
@@ -325,7 +324,8 @@ void ColumnCheck::statement(Context& ctx) {
     t.add(name).addf(" starts at position %d; %s are recognised only at position 1, so ",
                      w[0].start, what);
     t.add(consequence(l.kind));
-    if (std::string_view(what) == "header keywords") realigned(ctx, t, Code::ML030, true, at, false);
+    if (std::string_view(what) == "header keywords")
+        realigned(ctx, t, Code::ML030, true, at, false);
     ctx.report_for(l.kind == Kind::text ? Event::no_character : Event::no_type, Code::ML030, at,
                    t.view());
 }

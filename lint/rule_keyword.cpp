@@ -18,7 +18,6 @@ namespace morvel::lint {
 
 namespace {
 
-
 static_assert([] {
     for (const Preset& p : kPresets)
         if (p.number == 0) return false;

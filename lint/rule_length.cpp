@@ -9,16 +9,12 @@
 
 namespace morvel::lint {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 void LengthCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     if (l.kind == Kind::header && l.header == kLen) len_row(ctx);
-    if (l.kind == Kind::directive && l.directive == kEndSegment && l.length.checked)
-        checked(ctx);
+    if (l.kind == Kind::directive && l.directive == kEndSegment && l.length.checked) checked(ctx);
     if (l.kind == Kind::directive && l.directive == kBeginSegment && l.length.dropped) {
         char until[64];
         std::snprintf(until, sizeof until, "the BEGIN SEGMENT on line %lld",

@@ -45,8 +45,8 @@ void PresetCheck::look(Context& ctx) {
             std::string others;
             int n = 0;
             for (const Preset& p : kPresets) {
-                if (&p == selected || !keyword_equal(p.name, typed.data(),
-                                                     static_cast<int>(typed.size())))
+                if (&p == selected ||
+                    !keyword_equal(p.name, typed.data(), static_cast<int>(typed.size())))
                     continue;
                 others += n++ == 0 ? "" : " or ";
                 others += p.name;
@@ -67,10 +67,14 @@ void PresetCheck::look(Context& ctx) {
             t.add("more than one blank after SET: the name morvel reads is empty, which selects ");
             t.add(selected->name).add(", the first preset");
             const Preset* meant = exact_preset(word);
-            if (meant == nullptr) meant = preset_by_number(get_rev_fusen(std::string(word).c_str()));
+            if (meant == nullptr)
+                meant = preset_by_number(get_rev_fusen(std::string(word).c_str()));
             if (meant != nullptr && meant != selected)
-                t.add(", not ").add(meant->name).add("; write SET ").add(meant->name).add(
-                    " with one blank");
+                t.add(", not ")
+                    .add(meant->name)
+                    .add("; write SET ")
+                    .add(meant->name)
+                    .add(" with one blank");
             else
                 t.add("; write one blank after SET");
             break;

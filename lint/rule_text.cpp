@@ -158,9 +158,8 @@ void TextCheck::run(Context& ctx, int a, int e) {
         t.source(word).add(" names no code; did you mean ");
         for (int i = 0; i < near.count(); i++) t.add(i == 0 ? "" : " or ").add(near.at(i));
         t.add("? It is dropped");
-        ctx.report(Code::ML106,
-                   reported && ctx.claim(e_msg) ? Severity::error : Severity::warning, at,
-                   t.view());
+        ctx.report(Code::ML106, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
+                   at, t.view());
         return;
     }
     const std::string wide = full_width(word);

@@ -93,23 +93,27 @@ void clamped(Text& t, const Line& l, const Conversion& c) {
     t.addf(" (0x%08X)", static_cast<unsigned>(static_cast<std::uint32_t>(c.value)));
     const std::int64_t two32 = std::int64_t{1} << 32;
     if (c.meant >= (std::int64_t{1} << 31) && c.meant < two32) {
-        t.add("; write ").num(c.meant - two32).addf(" for the bit pattern 0x%08X",
-                                                      static_cast<unsigned>(c.meant));
+        t.add("; write ")
+            .num(c.meant - two32)
+            .addf(" for the bit pattern 0x%08X", static_cast<unsigned>(c.meant));
     }
 }
 
 void truncated(Text& t, const Line& l, const Conversion& c) {
     const std::string_view w = word_at(l, c.span.begin);
-    const bool member = l.kind == Kind::data && (l.type_code == kPointCode || l.type_code == kRectCode);
+    const bool member =
+        l.kind == Kind::data && (l.type_code == kPointCode || l.type_code == kRectCode);
     t.add("'").source(w.substr(0, static_cast<std::size_t>(c.span.end - c.span.begin)));
     if (member) {
         t.add("' does not fit a coordinate of ").add(field_name(l)).add(" (2 bytes)");
     } else {
-        t.add("' does not fit ").add(field_name(l)).addf(" (%d byte%s)", c.number,
-                                                            c.number == 1 ? "" : "s");
+        t.add("' does not fit ")
+            .add(field_name(l))
+            .addf(" (%d byte%s)", c.number, c.number == 1 ? "" : "s");
     }
-    t.add(": morvel writes ").num(c.value).addf(" (0x%0*llX)", 2 * c.number,
-                                                 static_cast<unsigned long long>(c.value));
+    t.add(": morvel writes ")
+        .num(c.value)
+        .addf(" (0x%0*llX)", 2 * c.number, static_cast<unsigned long long>(c.value));
 }
 
 void minus(Text& t, const Line& l, const Conversion& c) {

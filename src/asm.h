@@ -77,11 +77,11 @@ struct Asm {
     // The span of the LEN: row's value column, for the length messages.
     Span auto_span{};
 
-    Reader& fp;          // the source
-    Writer& fp2;         // the TAD output
-    Listener& listener;  // the messages go here
-    Listener* watch;     // the listener when it asks for the details, else nullptr
-    const Writer* con;   // the writer the messages are written to, when the listener has one
+    Reader& fp;         // the source
+    Writer& fp2;        // the TAD output
+    Listener& listener; // the messages go here
+    Listener* watch;    // the listener when it asks for the details, else nullptr
+    const Writer* con;  // the writer the messages are written to, when the listener has one
 
     // State.
     void init();
@@ -190,7 +190,9 @@ struct Asm {
     // spans lie inside the current line's text without its line feed.
     void report(MessageId id, std::int64_t line, Span span, const char* text = nullptr,
                 std::int64_t given = 0, std::int64_t counted = 0);
-    int body_len() const { return buf_len > 0 && buf.b[buf_len - 1] == '\n' ? buf_len - 1 : buf_len; }
+    int body_len() const {
+        return buf_len > 0 && buf.b[buf_len - 1] == '\n' ? buf_len - 1 : buf_len;
+    }
     Span span_of(int begin, int end) const {
         const int body = body_len();
         begin = begin < body ? begin : body;

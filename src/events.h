@@ -83,20 +83,20 @@ enum class LineKind : std::uint8_t {
 
 // What is open after a line: bits of LineEvent::open.
 enum OpenFlag : unsigned {
-    kOpenTad = 1,         // BEGIN TAD ... END TAD
-    kOpenSegment = 2,     // BEGIN SEGMENT ... END SEGMENT
-    kOpenData = 4,        // DATA: in the segment
-    kOpenText = 8,        // BEGIN TCODE ... END TCODE
-    kOpenNumbers = 16,    // BEGIN ARRAY ... END ARRAY
-    kHeaderWritten = 32,  // the segment's header has been written
-    kFusenWritten = 64,   // its fusen word has been written
-    kCounting = 128,      // a LEN: row has switched the count on
+    kOpenTad = 1,        // BEGIN TAD ... END TAD
+    kOpenSegment = 2,    // BEGIN SEGMENT ... END SEGMENT
+    kOpenData = 4,       // DATA: in the segment
+    kOpenText = 8,       // BEGIN TCODE ... END TCODE
+    kOpenNumbers = 16,   // BEGIN ARRAY ... END ARRAY
+    kHeaderWritten = 32, // the segment's header has been written
+    kFusenWritten = 64,  // its fusen word has been written
+    kCounting = 128,     // a LEN: row has switched the count on
 };
 
 struct LineEvent {
     std::int64_t line = 0;
     LineKind kind = LineKind::skipped;
-    int keyword = -1;           // directive: index in kDirectiveKeywords; header: in kHeaderKeywords
+    int keyword = -1; // directive: index in kDirectiveKeywords; header: in kHeaderKeywords
     const char* text = nullptr; // the line as the dispatcher holds it, ended by a NUL
     int len = 0;                // its length up to the NUL, the line feed included
     bool tab = false;           // the line as read held a tab (now a blank)
@@ -106,45 +106,45 @@ struct LineEvent {
 // The details a listener sees only when it asks for them. Each names its line, a span of it
 // and the values below (their meaning is given at each kind).
 #define MORVEL_DETAILS(X)                                                                          \
-    /* A header or data row's value as read: number = the type code (99: none; the header rows */ \
-    /* give -1), value = its first eight bytes as written, little-endian.                     */ \
+    /* A header or data row's value as read: number = the type code (99: none; the header rows */  \
+    /* give -1), value = its first eight bytes as written, little-endian.                     */   \
     X(row)                                                                                         \
-    /* A segment header written: number = the identifier byte, value = the length. */             \
+    /* A segment header written: number = the identifier byte, value = the length. */              \
     X(header_written)                                                                              \
-    /* A fusen word written: number = the sub-identifier, value = the attribute. */               \
+    /* A fusen word written: number = the sub-identifier, value = the attribute. */                \
     X(fusen_written)                                                                               \
-    /* A preset segment written by SET: number = the preset (revf.h). */                          \
+    /* A preset segment written by SET: number = the preset (revf.h). */                           \
     X(preset_written)                                                                              \
-    /* A LEN: row switched the count on: value = the given length. */                             \
+    /* A LEN: row switched the count on: value = the given length. */                              \
     X(length_armed)                                                                                \
-    /* END SEGMENT compared the count: value = given, meant = counted; line = the LEN: row's. */  \
+    /* END SEGMENT compared the count: value = given, meant = counted; line = the LEN: row's. */   \
     X(length_checked)                                                                              \
-    /* A count switched off unchecked, by BEGIN SEGMENT or the end of the input; as above. */     \
+    /* A count switched off unchecked, by BEGIN SEGMENT or the end of the input; as above. */      \
     X(length_dropped)                                                                              \
-    /* The silent conversions. value: what is taken; meant: what the text says, where known. */   \
+    /* The silent conversions. value: what is taken; meant: what the text says, where known. */    \
     /* An empty value column: the row takes 0. */                                                  \
     X(empty_value)                                                                                 \
-    /* A number whose reading stops at a character that is not a blank (span: the number up */    \
-    /* to and with that character; number = the offset of that character). */                     \
+    /* A number whose reading stops at a character that is not a blank (span: the number up */     \
+    /* to and with that character; number = the offset of that character). */                      \
     X(number_stops)                                                                                \
-    /* A number with a leading 0, read as octal (meant: the digits read as decimal, or -1). */    \
+    /* A number with a leading 0, read as octal (meant: the digits read as decimal, or -1). */     \
     X(octal)                                                                                       \
-    /* A number past the 32-bit limits, held at them (meant: the number, capped at 2^40). */      \
+    /* A number past the 32-bit limits, held at them (meant: the number, capped at 2^40). */       \
     X(clamped)                                                                                     \
-    /* A number that does not fit its field: number = the field's width in bytes. */              \
+    /* A number that does not fit its field: number = the field's width in bytes. */               \
     X(truncated)                                                                                   \
-    /* A minus sign in a bracket list, which the list's reading passes over. */                   \
+    /* A minus sign in a bracket list, which the list's reading passes over. */                    \
     X(minus_dropped)                                                                               \
-    /* A bracket list of another count of numbers: value = the count, meant = the type's. */      \
+    /* A bracket list of another count of numbers: value = the count, meant = the type's. */       \
     X(bracket_count)                                                                               \
-    /* A SET name that selects a preset whose name it only begins (number = the preset). */       \
+    /* A SET name that selects a preset whose name it only begins (number = the preset). */        \
     X(preset_prefix)                                                                               \
-    /* A SET name after more than one blank: the empty name selects the first preset. */          \
+    /* A SET name after more than one blank: the empty name selects the first preset. */           \
     X(preset_blank)                                                                                \
     /* A SET name that selects nothing: nothing is written. */                                     \
     X(preset_none)                                                                                 \
-    /* A mnemonic in text that writes a code readers show as no character: value = the code, */   \
-    /* meant = the code of text written before it (-1: none). */                                \
+    /* A mnemonic in text that writes a code readers show as no character: value = the code, */    \
+    /* meant = the code of text written before it (-1: none). */                                   \
     X(invisible_code)
 
 enum class DetailKind : std::uint8_t {

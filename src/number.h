@@ -116,13 +116,13 @@ inline QBYTE read_number(const char* text) {
 
 // How read_number reads text, in full: what it takes and where.
 struct NumberReading {
-    QBYTE value = 0;              // what read_number gives
-    int begin = 0;                // offset of the sign or first digit (after white space)
-    int digits = 0;               // offset of the first digit taken (after a sign and 0x)
-    int end = 0;                  // offset after the last digit taken; begin when none was
-    unsigned base = 10;           // 8 for a leading 0, 16 after 0x
-    bool negative = false;        // a minus sign before the digits
-    std::uint64_t magnitude = 0;  // the digits' value, capped at 2^40
+    QBYTE value = 0;             // what read_number gives
+    int begin = 0;               // offset of the sign or first digit (after white space)
+    int digits = 0;              // offset of the first digit taken (after a sign and 0x)
+    int end = 0;                 // offset after the last digit taken; begin when none was
+    unsigned base = 10;          // 8 for a leading 0, 16 after 0x
+    bool negative = false;       // a minus sign before the digits
+    std::uint64_t magnitude = 0; // the digits' value, capped at 2^40
 };
 inline NumberReading read_number_in_full(const char* text) {
     NumberReading r;

@@ -94,7 +94,8 @@ TEST(LintClean, Examples) {
         ASSERT_FALSE(source.empty()) << name;
         const LintRun run = lint_text(source);
         EXPECT_EQ(keys_of(not_notes(run.found)), shown_in(source))
-            << name << "\n" << describe(not_notes(run.found));
+            << name << "\n"
+            << describe(not_notes(run.found));
         expect_listing_complete(source, name);
     }
 }

@@ -347,9 +347,8 @@ TEST(LintCli, HelpAgreesWithTheManualPage) {
     TempDir dir;
     const std::string help = lint(dir, {"--help"}).out;
     const std::string page = repo_file("docs/morvel-lint.1");
-    for (const char* option :
-         {"--fix", "--diff", "--listing", "--rule=", "--no-rule=", "--list-rules", "--format=",
-         "--columns=", "--help", "--version"}) {
+    for (const char* option : {"--fix", "--diff", "--listing", "--rule=", "--no-rule=",
+                               "--list-rules", "--format=", "--columns=", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
         std::string roff;
         for (const char* c = option; *c != '\0'; c++)
@@ -415,8 +414,8 @@ std::vector<Seen> parse_gcc(const std::string& out, const std::string& file) {
         std::size_t p = file.size() + 1;
         const std::size_t c1 = l.find(':', p), c2 = l.find(':', c1 + 1), c3 = l.find(": ", c2 + 2);
         const std::size_t open = l.rfind(" ["), space = l.rfind(' ');
-        Seen s{std::stoll(l.substr(p, c1 - p)), std::stoll(l.substr(c1 + 1, c2 - c1 - 1)),
-               l.substr(c2 + 2, c3 - c2 - 2), l.substr(c3 + 2, open - c3 - 2),
+        Seen s{std::stoll(l.substr(p, c1 - p)),      std::stoll(l.substr(c1 + 1, c2 - c1 - 1)),
+               l.substr(c2 + 2, c3 - c2 - 2),        l.substr(c3 + 2, open - c3 - 2),
                l.substr(open + 2, space - open - 2), l.substr(space + 1, l.size() - space - 2)};
         seen.push_back(s);
     }
@@ -444,8 +443,8 @@ TEST(LintCli, JsonAndSarifAgreeWithTheGccForm) {
     for (const auto& f : j) {
         EXPECT_EQ(f["file"], "t.src");
         EXPECT_GE(f["end_column"].get<std::int64_t>(), f["column"].get<std::int64_t>());
-        from_json.push_back({f["line"], f["column"], f["severity"], f["message"], f["rule"],
-                             f["code"]});
+        from_json.push_back(
+            {f["line"], f["column"], f["severity"], f["message"], f["rule"], f["code"]});
     }
     EXPECT_EQ(from_json, expected);
 
@@ -466,7 +465,8 @@ TEST(LintCli, JsonAndSarifAgreeWithTheGccForm) {
         EXPECT_EQ(loc["artifactLocation"]["uri"], "t.src");
         const auto& region = loc["region"];
         EXPECT_EQ(region["endLine"], region["startLine"]);
-        EXPECT_GE(region["endColumn"].get<std::int64_t>(), region["startColumn"].get<std::int64_t>());
+        EXPECT_GE(region["endColumn"].get<std::int64_t>(),
+                  region["startColumn"].get<std::int64_t>());
         const std::string id = r["ruleId"];
         const auto& rule = run["tool"]["driver"]["rules"][r["ruleIndex"].get<std::size_t>()];
         EXPECT_EQ(rule["id"], id);
@@ -517,13 +517,31 @@ TEST(LintCli, VimLandsOnTheFindingWithDisplayColumns) {
         const CliResult r = lint(dir, {"--rule=mnemonic", "--columns=" + unit, "c.src"});
         dir.write("errors.txt", r.out);
         run_in(dir, vim,
-               {"-es", "-N", "-u", "NONE", "-i", "NONE", "--cmd", "set encoding=utf-8", "-c",
-                "set fileencodings=cp932", "-c", "edit c.src", "-c",
-                "set errorformat=%f:%l:%v:\\ %tarning:\\ %m", "-c", "cfile errors.txt", "-c",
-                "let g:got = []", "-c",
+               {"-es",
+                "-N",
+                "-u",
+                "NONE",
+                "-i",
+                "NONE",
+                "--cmd",
+                "set encoding=utf-8",
+                "-c",
+                "set fileencodings=cp932",
+                "-c",
+                "edit c.src",
+                "-c",
+                "set errorformat=%f:%l:%v:\\ %tarning:\\ %m",
+                "-c",
+                "cfile errors.txt",
+                "-c",
+                "let g:got = []",
+                "-c",
                 "for i in range(1, len(getqflist())) | execute 'cc' i | call add(g:got, "
                 "getline('.')[col('.') - 1 : col('.') + 1]) | endfor",
-                "-c", "call writefile(g:got, 'got.txt')", "-c", "qa!"});
+                "-c",
+                "call writefile(g:got, 'got.txt')",
+                "-c",
+                "qa!"});
         return read_file(dir.file("got.txt"));
     };
     EXPECT_EQ(landed("display"), "JAP\nNUL\n");

@@ -44,8 +44,8 @@ TEST_P(Fixture, FindsWhatItsTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(Lint, Fixture,
                          testing::Values("bom", "column", "keyword", "length", "long-line",
-                                         "mnemonic", "preset", "reader", "structure", "tab",
-                                         "text", "utf8", "value"),
+                                         "mnemonic", "preset", "reader", "structure", "tab", "text",
+                                         "utf8", "value"),
                          [](const testing::TestParamInfo<const char*>& p) {
                              std::string n = p.param;
                              std::replace(n.begin(), n.end(), '-', '_');
@@ -103,8 +103,9 @@ TEST(Lint, MessagesSayWhatMorvelDoesAndWhatWasMeant) {
         {"value", 13, "morvel writes 10; write 65526, the 16-bit form of -10"},
         {"value", 14, "POINT takes 2 numbers and this list has 3"},
         {"value", 15, "RECT takes 4 numbers and this list has 2: morvel writes 0 for the missing"},
-        {"preset", 1, "SET TS selects TS_INFO, the first preset whose name begins with TS; write "
-                      "the whole name: TS_INFO, or TS_TEXT or TS_TEXTEND if that is meant"},
+        {"preset", 1,
+         "SET TS selects TS_INFO, the first preset whose name begins with TS; write "
+         "the whole name: TS_INFO, or TS_TEXT or TS_TEXTEND if that is meant"},
         {"preset", 2, "which selects HAN, the first preset, not TS_TEXT; write SET TS_TEXT"},
         {"mnemonic", 2, "JAP writes the code 0x0021"},
         {"mnemonic", 8, "'Japan' is read as the mnemonic JAP"},
@@ -231,19 +232,24 @@ TEST(LintSuppress, HitsAndMisses) {
         {"by code, the next line",
          "BEGIN SEGMENT\n// morvel-lint: disable=ML202\n" + body,
          {"4 34 value warning"}},
-        {"by rule", "BEGIN SEGMENT\n// morvel-lint: disable=value\n" + body,
+        {"by rule",
+         "BEGIN SEGMENT\n// morvel-lint: disable=value\n" + body,
          {"4 34 value warning"}},
-        {"another code: a note", "BEGIN SEGMENT\n// morvel-lint: disable=ML203\n" + body,
+        {"another code: a note",
+         "BEGIN SEGMENT\n// morvel-lint: disable=ML203\n" + body,
          {"2 4 suppression note", "3 34 value warning", "4 34 value warning"}},
-        {"only the next line", "BEGIN SEGMENT\n" + row("DBYTE", "a", "1,000") +
-                                   "// morvel-lint: disable=ML203\n\n" + row("DBYTE", "b", "0640"),
+        {"only the next line",
+         "BEGIN SEGMENT\n" + row("DBYTE", "a", "1,000") + "// morvel-lint: disable=ML203\n\n" +
+             row("DBYTE", "b", "0640"),
          {"2 34 value warning", "3 4 suppression note", "5 34 value warning"}},
         {"the rest of the file",
-         "// morvel-lint: disable-file=ML202,ML203\nBEGIN SEGMENT\n" + body, {}},
+         "// morvel-lint: disable-file=ML202,ML203\nBEGIN SEGMENT\n" + body,
+         {}},
         {"the rest of the file, unused",
          "BEGIN SEGMENT\n" + body + "// morvel-lint: disable-file=value\n",
          {"2 34 value warning", "3 34 value warning", "4 4 suppression note"}},
-        {"malformed", "BEGIN SEGMENT\n// morvel-lint: disable=vlaue\n" + body,
+        {"malformed",
+         "BEGIN SEGMENT\n// morvel-lint: disable=vlaue\n" + body,
          {"2 25 suppression note", "3 34 value warning", "4 34 value warning"}},
     };
     for (const Case& c : cases) {

@@ -155,9 +155,9 @@ int parse(int argc, char** argv, Settings& s) {
             } else if (c == "chars") {
                 s.columns = ColumnUnit::chars;
             } else {
-                std::fprintf(stderr,
-                             "morvel-lint: unknown column unit '%.*s' (bytes, display or chars)\n%s",
-                             static_cast<int>(c.size()), c.data(), kUsage);
+                std::fprintf(
+                    stderr, "morvel-lint: unknown column unit '%.*s' (bytes, display or chars)\n%s",
+                    static_cast<int>(c.size()), c.data(), kUsage);
                 return kExitFailure;
             }
         } else if (arg.rfind("--rule=", 0) == 0) {
@@ -296,8 +296,7 @@ int Run::lint_stream(const char* name) {
         sink = sarif_.get();
     }
     if (settings_.listing && settings_.files.size() > 1) put_format(out_, "%s:\n", name);
-    const Summary s =
-        morvel::lint::lint(*in, options(settings_.listing ? &out_ : nullptr), *sink);
+    const Summary s = morvel::lint::lint(*in, options(settings_.listing ? &out_ : nullptr), *sink);
     ahead.reset(); // stops its thread
     stdout_.write_in_place();
     if (fd != 0) close(fd);
