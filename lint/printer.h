@@ -1,6 +1,6 @@
 // morvel-lint's report: one line per finding in the form editors and CI systems read,
-// FILE:LINE:COL: SEVERITY: MESSAGE [RULE CODE], a line in the same form per repair of --fix, and the
-// standard output the report is written to.
+// FILE:LINE:COL: SEVERITY: MESSAGE [RULE CODE], a line in the same form per repair of --fix, and
+// the standard output the report is written to.
 #pragma once
 
 #include <cstddef>
