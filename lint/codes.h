@@ -88,7 +88,8 @@ namespace morvel::lint {
     X(ML301, 301, reader, "an odd segment length")                                                 \
     X(ML302, 302, reader, "the code NUL, or a code of 0xFF80 or more, in text")                    \
     X(ML303, 303, reader, "a segment body without a segment header")                               \
-    X(ML304, 304, reader, "an output of an odd number of bytes")
+    X(ML304, 304, reader, "an output of an odd number of bytes")                                   \
+    X(ML311, 311, document, "a file that is no source: a TAD file, or a binary file")
 
 enum class Code : std::uint16_t {
 #define MORVEL_LINT_CODE_ENUM(name, n, rule, what) name = n,

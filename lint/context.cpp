@@ -84,6 +84,7 @@ void Context::report(Code code, Severity severity, Position at, std::string_view
     line_->explained = true;
     const std::int64_t morvel_line = claimed_line_;
     claimed_line_ = 0;
+    if (silenced_) return;
     if (!suppressions_.empty() && suppressions_.covers(code, at.line)) return;
     if (!options_.rules.has(code)) return;
     const Rule rule = code_rule(code);

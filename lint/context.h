@@ -112,6 +112,7 @@ class Context {
     const EncodingGuess* guess_ = nullptr;
     Segment segment_;
     Suppressions suppressions_;
+    bool silenced_ = false;         // the file is no source: nothing more is reported
     std::int64_t claimed_line_ = 0; // morvel's line number of the message claimed last
     std::string_view raw_;
     TextScan scan_;

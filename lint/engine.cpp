@@ -146,6 +146,7 @@ class Engine final : public Listener {
     void segment_directives(Line& l);
     void after_checks(Line& l);
     void comment(const Line& l);
+    void not_a_source();
     void finish();
 
     EncodingGuess guess_;
@@ -332,6 +333,7 @@ bool Engine::step() {
     l.piece = piece_;
     l.phys_start = phys_start_;
     read_facts(l);
+    if (phys_ == 1 && piece_ == 0) not_a_source();
     const bool ends_lf =
         !raw_view_.empty() ? raw_view_.back() == '\n' : (l.len > 0 && l.text[l.len - 1] == '\n');
     l.cut = !ends_lf && l.stored >= kLineMax;
@@ -429,6 +431,29 @@ void Engine::after_checks(Line& l) {
         if (l.before.write_seg == 0 && l.after.write_seg == 1) s.header = true;
         if (l.before.write_fusen == 0 && l.after.write_fusen == 1) s.fusen = true;
     }
+}
+
+// A TAD file, or another file that is no text, given for a source: one finding says so, and
+// the noise that every line of it would draw is left out.
+void Engine::not_a_source() {
+    const std::string_view raw = raw_view_;
+    if (raw.size() < 2) return;
+    const auto b0 = static_cast<unsigned char>(raw[0]), b1 = static_cast<unsigned char>(raw[1]);
+    // A segment word (0xFF80 and up) opens a TAD stream; its second byte 0xFF ends no
+    // Shift_JIS character and begins no line of text.
+    const bool tad = b1 == 0xFF && b0 >= 0x80;
+    const bool binary = !tad && std::memchr(raw.data(), '\0', raw.size()) != nullptr;
+    if (!tad && !binary) return;
+    Text t(ctx_.utf8());
+    if (tad) {
+        t.add("this is a TAD file, not a morvel source: taddump --source FILE makes a source of "
+              "it");
+    } else {
+        t.add("this file holds NUL bytes: it is no morvel source (a binary file?)");
+    }
+    t.add("; nothing else is reported for it");
+    ctx_.report(Code::ML311, Severity::error, Position{1, 1}, t.view());
+    ctx_.silenced_ = true;
 }
 
 void Engine::comment(const Line& l) {

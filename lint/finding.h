@@ -22,12 +22,13 @@ namespace morvel::lint {
     X(value, "value")                                                                              \
     X(preset, "preset")                                                                            \
     X(mnemonic, "mnemonic")                                                                        \
-    X(suppression, "suppression")
+    X(suppression, "suppression")                                                                  \
+    X(document, "document")
 
 #define MORVEL_LINT_RULE_ENUM(id, name) id,
 enum class Rule : std::uint8_t { MORVEL_LINT_RULES(MORVEL_LINT_RULE_ENUM) };
 #undef MORVEL_LINT_RULE_ENUM
-inline constexpr int kRuleCount = 13;
+inline constexpr int kRuleCount = 14;
 
 const char* rule_name(Rule rule);
 // The rule of a name as rule_name gives it; false for an unknown name.

@@ -265,3 +265,25 @@ TEST(LintSuppress, HitsAndMisses) {
 }
 
 } // namespace
+
+namespace {
+
+// A file that is no source draws one finding that says so, and nothing else.
+TEST(LintDocument, AFileThatIsNoSource) {
+    const std::string tad = assemble_text(repo_file("examples/hello.src")).out;
+    ASSERT_GT(tad.size(), 100u);
+    const std::string binary = std::string("\x7f"
+                                           "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
+                                           16) +
+                               std::string(300, '\x01') + "\nBEGIN TAD\nEND TAD\n";
+    for (const std::string& file : {tad, binary}) {
+        const LintRun run = lint_text(file);
+        ASSERT_EQ(keys(run.found), std::vector<std::string>{"1 1 document error"});
+        EXPECT_EQ(run.found[0].code, "ML311");
+    }
+    EXPECT_NE(lint_text(tad).found[0].message.find("taddump --source"), std::string::npos);
+    // The source that taddump makes of it is one.
+    for (const Found& f : lint_text(source_view(tad)).found) EXPECT_NE(f.rule, "document");
+}
+
+} // namespace

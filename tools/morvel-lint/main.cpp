@@ -52,7 +52,8 @@ const char* const kUsage =
     "  --help           print this text\n"
     "  --version        print the version\n"
     "FILE - reads standard input (not with --fix). Rules: encoding, column, tab, keyword,\n"
-    "long-line, text, structure, length, reader, value, preset, mnemonic, suppression.\n"
+    "long-line, text, structure, length, reader, value, preset, mnemonic, suppression,\n"
+    "document.\n"
     "Exit status: 0 when nothing but notes was found, 2 when an error or warning was found\n"
     "(after --fix: one that remains), 1 when a file cannot be read or written or the command\n"
     "line is wrong.\n";
