@@ -133,8 +133,11 @@ TEST(Lint, RuleSelectionKeepsOnlyThoseFindings) {
 
     struct Keys final : morvel::lint::Sink {
         void finding(const morvel::lint::Finding& f) override {
+            char code[8];
+            morvel::lint::code_text(f.code, code);
             found.push_back({f.at.line, f.at.col, morvel::lint::rule_name(f.rule),
-                             morvel::lint::severity_name(f.severity), std::string(f.message)});
+                             morvel::lint::severity_name(f.severity), std::string(f.message),
+                             code});
         }
         std::vector<Found> found;
     };

@@ -37,10 +37,8 @@ enum ExitStatus { kExitClean = 0, kExitFailure = 1, kExitFindings = 2 };
 const char* const kUsage =
     "usage: morvel-lint [--fix | --diff] [--listing] [--rule=NAME,...] [--no-rule=NAME,...] "
     "FILE...\n"
-    "  (no option)      report the findings: FILE:LINE:COL: SEVERITY: MESSAGE [RULE CODE]
-"
-    "  --fix            repair what has one right answer, report what remains
-"
+    "  (no option)      report the findings: FILE:LINE:COL: SEVERITY: MESSAGE [RULE CODE]\n"
+    "  --fix            repair what has one right answer, report what remains\n"
     "  --diff           print those repairs as a unified diff and change nothing (the\n"
     "                   findings that remain go to standard error)\n"
     "  --listing        list each line with its output offset and the bytes it wrote\n"
