@@ -1,14 +1,17 @@
 // libFuzzer target: morvel-lint over arbitrary bytes, as the command reads a file: no crash, every
 // finding well formed (a line and column of the input, a severity, a rule, a message of one
-// line), the listing accounts for every byte morvel writes, and --fix is idempotent.
+// line), every event of the assembler about a span of a line that lies inside that line, the
+// listing accounts for every byte morvel writes, and --fix is idempotent.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lint/engine.h"
 #include "lint/fix.h"
+#include "src/asm.h"
 #include "src/run.h"
 #include "src/stream.h"
 #include "src/writer.h"
@@ -55,6 +58,49 @@ class Check final : public morvel::lint::Sink {
     std::vector<std::size_t> lengths_;
 };
 
+// Checks that the span of every message and detail lies inside the text of its line (the line
+// feed excluded). A message about the line being read comes before that line's event.
+class Spans final : public morvel::Listener {
+  public:
+    Spans() : Listener(true) {}
+    void message(const morvel::MessageEvent& e) override { check(e.line, e.span); }
+    void detail(const morvel::Detail& e) override { check(e.line, e.span); }
+    void line(const morvel::LineEvent& e) override {
+        const int body = e.len > 0 && e.text[e.len - 1] == '\n' ? e.len - 1 : e.len;
+        if (e.line < 1) fail("line event without a line number");
+        const auto n = static_cast<std::size_t>(e.line);
+        if (lengths_.size() <= n) lengths_.resize(n + 1, -1);
+        lengths_[n] = body;
+        for (const Pending& p : pending_) {
+            if (p.line != e.line) fail("event about a line that was not read");
+            within(body, p.span);
+        }
+        pending_.clear();
+    }
+    void finish() const {
+        if (!pending_.empty()) fail("event about a line that was never read");
+    }
+
+  private:
+    struct Pending {
+        std::int64_t line;
+        morvel::Span span;
+    };
+    void check(std::int64_t line, morvel::Span span) {
+        const auto n = static_cast<std::size_t>(line);
+        if (line >= 1 && n < lengths_.size() && lengths_[n] >= 0) {
+            within(lengths_[n], span);
+        } else {
+            pending_.push_back({line, span});
+        }
+    }
+    static void within(int body, morvel::Span s) {
+        if (s.begin < 0 || s.end < s.begin || s.end > body) fail("event span outside its line");
+    }
+    std::vector<int> lengths_;
+    std::vector<Pending> pending_;
+};
+
 // The bytes the rows of a listing show.
 std::string listed(const std::string& listing) {
     std::string bytes;
@@ -96,6 +142,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     morvel::assemble(again, out, console);
     if (s.output_bytes != out.bytes.size()) fail("output size");
     if (listed(listing_out.bytes) != out.bytes) fail("the listing does not account for the output");
+
+    // The events' spans, and listening changes nothing of the output.
+    {
+        morvel::MemoryInput source(input);
+        morvel::Reader reader(source);
+        morvel::StringOutput events_out;
+        morvel::Writer w(events_out);
+        Spans spans;
+        auto a = std::make_unique<morvel::Asm>(reader, w, spans);
+        a->decode();
+        w.flush();
+        spans.finish();
+        if (events_out.bytes != out.bytes) fail("a listener that asks changes the output");
+    }
 
     // A second --fix changes nothing.
     const morvel::lint::FixResult fixed = morvel::lint::fix_source(input, false);

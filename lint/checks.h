@@ -7,8 +7,9 @@
 namespace morvel::lint {
 
 // What the engine calls on every check, in this order of the checks: encoding, tab, column,
-// keyword, text, length, structure, reader, long-line. A check defines those it needs; the
-// others do nothing. The calls are not virtual: the engine makes them for every line.
+// keyword, text, length, structure, reader, long-line, value, preset, mnemonic. A check defines
+// those it needs; the others do nothing. The calls are not virtual: the engine makes them for every
+// line.
 class Check {
   public:
     // Every line morvel read, in order.

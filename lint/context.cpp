@@ -6,9 +6,8 @@
 
 namespace morvel::lint {
 
-Context::Context(const Options& options, Sink& sink, const Tee& tee, const Asm& after, Asm& probe)
-    : options_(options), utf8_(options.utf8_console), sink_(sink), tee_(tee), after_(after),
-      probe_(probe) {}
+Context::Context(const Options& options, Sink& sink, const Tee& tee, const Snapshot& after)
+    : options_(options), utf8_(options.utf8_console), sink_(sink), tee_(tee), after_(after) {}
 
 Position Context::at_counted(int p) const {
     const Line& l = *line_;
@@ -25,6 +24,40 @@ Position Context::at_counted(int p) const {
     }
     pos.col = static_cast<std::int64_t>(o - l.phys_start) + 1;
     return pos;
+}
+
+void Context::measure(Finding& f) const {
+    f.begin = {f.at.col, f.at.col, f.at.col};
+    f.end = f.begin;
+    const Line& l = *line_;
+    // The file's line from its start: held by the tee while it is the line being read; an
+    // earlier line is taken to be one byte per column (its findings stand in ASCII text).
+    const std::uint64_t from = l.phys_start;
+    const auto target = from + static_cast<std::uint64_t>(f.at.col - 1);
+    if (f.at.line != l.phys || !tee_.holds(from, target)) return;
+    ColumnCounts c{1, 1, 1};
+    std::uint64_t o = from;
+    auto step = [&](std::uint64_t limit) {
+        const unsigned char b = o < limit ? tee_.at(o) : 0;
+        const bool pair = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && o + 1 < limit &&
+                          tee_.holds(o, o + 2) && tee_.at(o + 1) >= 0x40 &&
+                          tee_.at(o + 1) != 0x7F && tee_.at(o + 1) <= 0xFC;
+        const int bytes = pair ? 2 : 1;
+        c.bytes += bytes;
+        c.display += b == '\t' ? 8 - (c.display - 1) % 8 : bytes;
+        c.chars += 1;
+        o += static_cast<std::uint64_t>(bytes);
+    };
+    while (o < target) step(target + 1);
+    f.begin = c;
+    // The word that begins there: up to a blank, a tab or the line's end.
+    const std::uint64_t line_end = l.end;
+    while (o < line_end && tee_.holds(o, o + 1)) {
+        const unsigned char b = tee_.at(o);
+        if (b == ' ' || b == '\t' || b == '\r' || b == '\n') break;
+        step(line_end);
+    }
+    f.end = c;
 }
 
 Message* Context::message(Event e) {
@@ -47,40 +80,47 @@ bool Context::claim(Event e) {
     return true;
 }
 
-void Context::report(Rule rule, Severity severity, Position at, std::string_view message) {
+void Context::report(Code code, Severity severity, Position at, std::string_view message) {
     line_->explained = true;
     const std::int64_t morvel_line = claimed_line_;
     claimed_line_ = 0;
-    if (!options_.rules.has(rule)) return;
+    if (silenced_) return;
+    if (!suppressions_.empty() && suppressions_.covers(code, at.line)) return;
+    if (!options_.rules.has(code)) return;
+    const Rule rule = code_rule(code);
     shown_[static_cast<int>(severity)]++;
+    Finding f{at, severity, rule, message, code};
+    measure(f);
     if (severity == Severity::error && morvel_line != 0 && morvel_line != at.line) {
         // After a long line morvel's numbers run ahead of the file's: say which it prints.
         Text t(options_.utf8_console);
         t.add(message).addf(" (morvel reports it as line %lld)",
                             static_cast<long long>(morvel_line));
-        sink_.finding({at, severity, rule, t.view()});
+        f.message = t.view();
+        sink_.finding(f);
         return;
     }
-    sink_.finding({at, severity, rule, message});
+    sink_.finding(f);
 }
 
-void Context::report_for(Event e, Rule rule, Position at, std::string_view message) {
-    report(rule, claim(e) ? Severity::error : Severity::warning, at, message);
+void Context::report_for(Event e, Code code, Position at, std::string_view message) {
+    report(code, claim(e) ? Severity::error : Severity::warning, at, message);
 }
 
-bool Context::repairing(Rule rule) const {
-    return options_.repairs != nullptr && options_.repair_rules.has(rule);
+bool Context::repairing(Code code) const {
+    return options_.repairs != nullptr && options_.repair_rules.has(code);
 }
 
-void Context::repair(Rule rule, std::uint64_t offset, std::uint64_t length, std::string text,
+void Context::repair(Code code, std::uint64_t offset, std::uint64_t length, std::string text,
                      Position at, std::string what) {
-    if (!repairing(rule)) return;
-    options_.repairs->push_back({offset, length, std::move(text), rule, at, std::move(what)});
+    if (!repairing(code)) return;
+    options_.repairs->push_back(
+        {offset, length, std::move(text), code_rule(code), at, std::move(what)});
 }
 
 const TextScan& Context::scan() {
     if (!scanned_) {
-        scan_text(*line_, written(), probe_, scan_);
+        scan_text(*line_, written(), scan_);
         scanned_ = true;
     }
     return scan_;

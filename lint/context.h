@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "lint/codes.h"
 #include "lint/finding.h"
 #include "lint/line.h"
 #include "lint/realign.h"
+#include "lint/suppress.h"
 #include "lint/tee.h"
 #include "lint/text.h"
 #include "lint/text_scan.h"
@@ -34,12 +36,12 @@ struct Options;
 
 class Context {
   public:
-    Context(const Options& options, Sink& sink, const Tee& tee, const Asm& after, Asm& probe);
+    Context(const Options& options, Sink& sink, const Tee& tee, const Snapshot& after);
 
     const Line& line() const { return *line_; }
     Line& line() { return *line_; }
     // The assembler state after the line.
-    const Asm& after() const { return after_; }
+    const Snapshot& after() const { return after_; }
     const Segment& segment() const { return segment_; }
     bool utf8() const { return utf8_; }
 
@@ -59,16 +61,16 @@ class Context {
     bool claim(Event e);
     Message* message(Event e);
 
-    // Reports a finding (kept when its rule is shown); the line counts as explained.
-    void report(Rule rule, Severity severity, Position at, std::string_view message);
+    // Reports a finding (kept when its code is shown); the line counts as explained.
+    void report(Code code, Severity severity, Position at, std::string_view message);
     // Reports as an error when morvel printed e for the line (and claims it), else as a
     // warning.
-    void report_for(Event e, Rule rule, Position at, std::string_view message);
+    void report_for(Event e, Code code, Position at, std::string_view message);
     Text text() const { return Text(utf8()); }
 
     // Collects a repair when --fix or --diff asks for this rule's repairs.
-    bool repairing(Rule rule) const;
-    void repair(Rule rule, std::uint64_t offset, std::uint64_t length, std::string text,
+    bool repairing(Code code) const;
+    void repair(Code code, std::uint64_t offset, std::uint64_t length, std::string text,
                 Position at, std::string what);
 
     // The codes of a text block line, worked out on first use.
@@ -99,15 +101,18 @@ class Context {
     // at() for a piece that holds carriage returns: they are bytes of the file's line but not
     // positions of morvel's.
     Position at_counted(int p) const;
+    // The finding's columns counted three ways, and the end of its word.
+    void measure(Finding& f) const;
     const Options& options_;
     bool utf8_;
     Sink& sink_;
     const Tee& tee_;
-    const Asm& after_;
-    Asm& probe_;
+    const Snapshot& after_;
     Line* line_ = nullptr;
     const EncodingGuess* guess_ = nullptr;
     Segment segment_;
+    Suppressions suppressions_;
+    bool silenced_ = false;         // the file is no source: nothing more is reported
     std::int64_t claimed_line_ = 0; // morvel's line number of the message claimed last
     std::string_view raw_;
     TextScan scan_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lint/codes.h"
 #include "lint/finding.h"
 #include "src/stream.h"
 #include "src/writer.h"

@@ -18,31 +18,21 @@ namespace morvel::lint {
     X(text, "text")                                                                                \
     X(structure, "structure")                                                                      \
     X(length, "length")                                                                            \
-    X(reader, "reader")
+    X(reader, "reader")                                                                            \
+    X(value, "value")                                                                              \
+    X(preset, "preset")                                                                            \
+    X(mnemonic, "mnemonic")                                                                        \
+    X(suppression, "suppression")                                                                  \
+    X(document, "document")
 
 #define MORVEL_LINT_RULE_ENUM(id, name) id,
 enum class Rule : std::uint8_t { MORVEL_LINT_RULES(MORVEL_LINT_RULE_ENUM) };
 #undef MORVEL_LINT_RULE_ENUM
-inline constexpr int kRuleCount = 9;
+inline constexpr int kRuleCount = 14;
 
 const char* rule_name(Rule rule);
 // The rule of a name as rule_name gives it; false for an unknown name.
 bool rule_from_name(std::string_view name, Rule* rule);
-
-// A set of rules: the ones whose findings are shown.
-class RuleSet {
-  public:
-    static RuleSet all() { return RuleSet((1u << kRuleCount) - 1); }
-    static RuleSet none() { return RuleSet(0); }
-    bool has(Rule r) const { return (bits_ & bit(r)) != 0; }
-    void add(Rule r) { bits_ |= bit(r); }
-    void remove(Rule r) { bits_ &= ~bit(r); }
-
-  private:
-    explicit RuleSet(unsigned bits) : bits_(bits) {}
-    static unsigned bit(Rule r) { return 1u << static_cast<unsigned>(r); }
-    unsigned bits_;
-};
 
 // error: morvel itself reports it; warning: a mistake morvel passes in silence; note: output
 // that TAD readers are known to mishandle.
@@ -55,11 +45,23 @@ struct Position {
     std::int64_t col = 1;
 };
 
+enum class Code : std::uint16_t; // lint/codes.h
+
+// A column of a line counted three ways: bytes (the source format's positions), display
+// columns (a double-byte character two, a tab up to the next multiple of 8, as editors and
+// compilers show them) and characters (each character one, as decoded from Shift_JIS).
+struct ColumnCounts {
+    std::int64_t bytes = 1, display = 1, chars = 1;
+};
+
 struct Finding {
     Position at;
     Severity severity;
     Rule rule;
     std::string_view message; // one line without its line end, valid during the call
+    Code code;                // the kind of finding (its rule's)
+    ColumnCounts begin{};     // at.col counted three ways ...
+    ColumnCounts end{};       // ... and the column after the word that begins there
 };
 
 class Sink {

@@ -105,13 +105,13 @@ std::string apply_repairs(std::string_view text, std::vector<Repair> repairs) {
     return out;
 }
 
-FixResult fix_source(std::string_view original, bool utf8_console) {
+FixResult fix_source(std::string_view original, bool utf8_console, const RuleSet& selected) {
     FixResult result;
     std::string text(original);
 
     EncodingGuess guess;
     guess.feed(reinterpret_cast<const unsigned char*>(original.data()), original.size());
-    const bool bom = guess.bom();
+    const bool bom = guess.bom() && selected.has(Code::ML001);
     // The marks at the start: marks repeated there (a file that went through two tools that
     // each added one) go with the first, so that a second --fix finds nothing left to do.
     static constexpr std::string_view kMark = "\xEF\xBB\xBF";
@@ -119,7 +119,7 @@ FixResult fix_source(std::string_view original, bool utf8_console) {
     if (bom) {
         while (original.substr(marks, kMark.size()) == kMark) marks += kMark.size();
     }
-    if (guess.verdict() == EncodingGuess::Verdict::utf8) {
+    if (guess.verdict() == EncodingGuess::Verdict::utf8 && selected.has(Code::ML002)) {
         std::string converted;
         if (!to_sjis(original, marks, converted, result.refused)) {
             result.text = std::string(original);
@@ -138,13 +138,13 @@ FixResult fix_source(std::string_view original, bool utf8_console) {
     RuleSet rows = RuleSet::none();
     rows.add(Rule::column);
     rows.add(Rule::tab);
-    std::vector<Repair> repairs = proposed(text, rows, utf8_console);
+    std::vector<Repair> repairs = proposed(text, rows.both(selected), utf8_console);
     text = apply_repairs(text, repairs);
     for (Repair& r : repairs) result.applied.push_back(std::move(r));
 
     RuleSet lengths = RuleSet::none();
     lengths.add(Rule::length);
-    repairs = proposed(text, lengths, utf8_console);
+    repairs = proposed(text, lengths.both(selected), utf8_console);
     text = apply_repairs(text, repairs);
     for (Repair& r : repairs) result.applied.push_back(std::move(r));
 

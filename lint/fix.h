@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lint/codes.h"
 #include "lint/finding.h"
 
 namespace morvel::lint {
@@ -25,8 +26,9 @@ struct FixResult {
 // The repairs, in this order: a UTF-8 byte-order mark removed and a UTF-8 file converted to
 // Shift_JIS; rows realigned and tabs expanded; LEN: AUTO replaced by the counted length (counted
 // after the rows are repaired). A UTF-8 file that holds a character Shift_JIS cannot hold is left
-// as it was, entirely.
-FixResult fix_source(std::string_view original, bool utf8_console);
+// as it was, entirely. Only the repairs of the selected codes are made.
+FixResult fix_source(std::string_view original, bool utf8_console,
+                     const RuleSet& selected = RuleSet::all());
 
 // The bytes with each repair's range replaced; the repairs must not overlap.
 std::string apply_repairs(std::string_view text, std::vector<Repair> repairs);

@@ -3,9 +3,12 @@
 #include <charconv>
 #include <sys/stat.h>
 
+#include "lint/codes.h"
+
 namespace morvel::lint {
 
-Printer::Printer(Writer& out, const char* name) : out_(out), name_(name) {
+Printer::Printer(Writer& out, const char* name, ColumnUnit unit)
+    : out_(out), name_(name), unit_(unit) {
     for (int i = 0; i < kSeverities; i++) severities_[i] = severity_name(static_cast<Severity>(i));
     for (int i = 0; i < kRuleCount; i++) rules_[i] = rule_name(static_cast<Rule>(i));
 }
@@ -15,13 +18,17 @@ void Printer::finding(const Finding& f) {
     // the same, since where the buffer is handed on depends on them.
     put(name_);
     number(f.at.line);
-    number(f.at.col);
+    number(column_in(f.begin, unit_));
     out_.put(": ", 2);
     put(severities_[static_cast<int>(f.severity)]);
     out_.put(": ", 2);
     put(f.message);
     out_.put(" [", 2);
     put(rules_[static_cast<int>(f.rule)]);
+    char code[8];
+    code_text(f.code, code);
+    out_.put(" ", 1);
+    out_.put(code, 5);
     out_.put("]\n", 2);
 }
 

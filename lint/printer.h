@@ -1,6 +1,6 @@
 // morvel-lint's report: one line per finding in the form editors and CI systems read,
-// FILE:LINE:COL: SEVERITY: MESSAGE [RULE], a line in the same form per repair of --fix, and the
-// standard output the report is written to.
+// FILE:LINE:COL: SEVERITY: MESSAGE [RULE CODE], a line in the same form per repair of --fix, and
+// the standard output the report is written to.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "lint/finding.h"
+#include "lint/report.h"
 #include "src/stream.h"
 #include "src/writer.h"
 #include "sys/fd_stream.h"
@@ -18,8 +19,9 @@ namespace morvel::lint {
 
 class Printer final : public Sink {
   public:
-    // name: the file as the report names it; it must outlive the printer.
-    Printer(Writer& out, const char* name);
+    // name: the file as the report names it; it must outlive the printer. unit: how the
+    // columns count.
+    Printer(Writer& out, const char* name, ColumnUnit unit = ColumnUnit::bytes);
     void finding(const Finding& f) override;
     // FILE:LINE:COL: fixed: WHAT [RULE]
     void repaired(const Repair& r);
@@ -34,6 +36,7 @@ class Printer final : public Sink {
     std::string_view rules_[kRuleCount];
     Writer& out_;
     std::string_view name_;
+    ColumnUnit unit_;
 };
 
 // Standard output: written in place, or while a large source is linted, behind the linting by a

@@ -62,7 +62,6 @@ int header_keyword(std::string_view word) {
 
 namespace {
 
-constexpr int kTypeAt = 9, kNameAt = 19, kNameEnd = 33, kValueAt = 34;
 constexpr int kLongest = kLineMax - 1; // characters before the line feed
 
 bool aligned_words(std::string_view text, const Word* w, int n, bool header) {

@@ -16,8 +16,6 @@ namespace morvel::lint {
 
 namespace {
 
-constexpr int kTypeAt = 9, kNameAt = 19, kValueAt = 34, kTypeEnd = 18, kNameEnd = 33;
-
 std::string trimmed(const char* column) {
     std::string s(column);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.pop_back();
@@ -50,7 +48,8 @@ void ColumnCheck::look(Context& ctx) {
         statement(ctx);
 }
 
-void ColumnCheck::realigned(Context& ctx, Text& t, bool header, Position at, bool bytes) {
+void ColumnCheck::realigned(Context& ctx, Text& t, Code code, bool header, Position at,
+                            bool bytes) {
     const Line& l = ctx.line();
     const std::optional<std::string> row = realign(l.body_text(), header);
     if (!row) {
@@ -76,13 +75,13 @@ void ColumnCheck::realigned(Context& ctx, Text& t, bool header, Position at, boo
     }
     t.add("; --fix realigns it");
     if (!l.cut && !l.has_cr)
-        ctx.repair(Rule::column, l.start, static_cast<std::uint64_t>(l.body), *row, at,
+        ctx.repair(code, l.start, static_cast<std::uint64_t>(l.body), *row, at,
                    "row realigned to its columns");
 }
 
 void ColumnCheck::data_row(Context& ctx) {
     const Line& l = ctx.line();
-    const Asm& a = ctx.after();
+    const Columns a = columns_of(l);
     // The common row: a type morvel read, nothing in the id column, nothing at positions 31 to
     // 33 and the value at 34. None of the cases below applies to it.
     if (!ctx.has(Event::no_type) && l.body >= kValueAt &&
@@ -111,8 +110,8 @@ void ColumnCheck::data_row(Context& ctx) {
         }
         t.add(", so the type column holds '").source(a.vtype, std::strlen(a.vtype));
         t.add("', which names no type: the row writes nothing");
-        realigned(ctx, t, false, at, false);
-        ctx.report_for(Event::no_type, Rule::column, at, t.view());
+        realigned(ctx, t, Code::ML021, false, at, false);
+        ctx.report_for(Event::no_type, Code::ML021, at, t.view());
         return;
     }
     const std::string type = trimmed(a.vtype);
@@ -122,16 +121,18 @@ void ColumnCheck::data_row(Context& ctx) {
         const Word& shifted = w[k].start < kTypeAt && w[k].end >= kTypeAt ? w[k] : w[0];
         const std::string_view word = word_text(body, shifted);
         const Position at = ctx.at(shifted.start);
+        Code code = Code::ML022;
         if (shifted.end >= kTypeAt && is_type_name(word)) {
+            code = Code::ML020;
             t.source(word).addf(" starts at position %d; types start at position 9, so this row "
                                 "is read as %s",
                                 shifted.start, type.c_str());
-            realigned(ctx, t, false, at, true);
+            realigned(ctx, t, code, false, at, true);
         } else {
             t.add("'").source(word).add("' stands in the id column (positions 1 to 8), which "
                                         "data rows ignore");
         }
-        ctx.report(Rule::column, Severity::warning, at, t.view());
+        ctx.report(code, Severity::warning, at, t.view());
         return;
     }
     const std::string value = trimmed(a.vvalue);
@@ -146,8 +147,8 @@ void ColumnCheck::data_row(Context& ctx) {
             t.addf("the value starts at position %d; values start at position 34", w[k].start);
         }
         t.add(", so the value column reads '").source(value).add("'");
-        realigned(ctx, t, false, at, true);
-        ctx.report(Rule::column, Severity::warning, at, t.view());
+        realigned(ctx, t, Code::ML023, false, at, true);
+        ctx.report(Code::ML023, Severity::warning, at, t.view());
         return;
     }
     const bool has_value = w[n - 1].start >= kValueAt;
@@ -155,8 +156,8 @@ void ColumnCheck::data_row(Context& ctx) {
         const Position at = ctx.at(w[n - 1].start);
         t.add("the value column (34 on) is empty: ").source(word_text(body, w[n - 1]));
         t.addf(" at position %d stands in the name column", w[n - 1].start);
-        realigned(ctx, t, false, at, true);
-        ctx.report(Rule::column, Severity::warning, at, t.view());
+        realigned(ctx, t, Code::ML024, false, at, true);
+        ctx.report(Code::ML024, Severity::warning, at, t.view());
         return;
     }
     // A number that ends the name column next to a value: the value may start early, its first
@@ -172,8 +173,8 @@ void ColumnCheck::data_row(Context& ctx) {
                    "so the value column reads '",
                    w[k - 1].start);
             t.source(value).add("'");
-            realigned(ctx, t, false, at, true);
-            ctx.report(Rule::column, Severity::warning, at, t.view());
+            realigned(ctx, t, Code::ML025, false, at, true);
+            ctx.report(Code::ML025, Severity::warning, at, t.view());
             return;
         }
     }
@@ -189,15 +190,15 @@ void ColumnCheck::data_row(Context& ctx) {
             t.addf(" starts at position %d; it must start at 34, so the row reads it as the "
                    "number 0 (STORE)",
                    w[k].start);
-            realigned(ctx, t, false, at, false);
-            ctx.report(Rule::column, Severity::warning, at, t.view());
+            realigned(ctx, t, Code::ML026, false, at, false);
+            ctx.report(Code::ML026, Severity::warning, at, t.view());
         }
     }
 }
 
 void ColumnCheck::header_row(Context& ctx) {
     const Line& l = ctx.line();
-    const Asm& a = ctx.after();
+    const Columns a = columns_of(l);
     const std::string_view body = l.body_text();
     const std::string_view keyword = kHeaderKeywords[l.header];
     const int key_end = static_cast<int>(keyword.size()); // its last position
@@ -216,16 +217,16 @@ void ColumnCheck::header_row(Context& ctx) {
     char read[64];
     switch (l.header) {
     case kId:
-        std::snprintf(read, sizeof read, "the identifier 0x%02X", a.seg_id);
+        std::snprintf(read, sizeof read, "the identifier 0x%02X", ctx.after().seg_id);
         break;
     case kLen:
-        std::snprintf(read, sizeof read, "the length %d", a.seg_length);
+        std::snprintf(read, sizeof read, "the length %d", ctx.after().seg_length);
         break;
     case kSubid:
-        std::snprintf(read, sizeof read, "%d", a.fusen.subid);
+        std::snprintf(read, sizeof read, "%d", ctx.after().fusen.subid);
         break;
     default:
-        std::snprintf(read, sizeof read, "%d", a.fusen.attr);
+        std::snprintf(read, sizeof read, "%d", ctx.after().fusen.attr);
         break;
     }
     const Event e = l.header == kId ? Event::no_segment_symbol : Event::none;
@@ -248,8 +249,8 @@ void ColumnCheck::header_row(Context& ctx) {
         t.addf("the value starts at position %d; values start at position 34, so ", start);
         t.add(keyword).add(" reads '").source(trimmed(a.vvalue)).add("'");
         if (l.header != kId || !ctx.has(e)) t.add(" as ").add(read);
-        realigned(ctx, t, true, at, false);
-        ctx.report_for(e, Rule::column, at, t.view());
+        realigned(ctx, t, Code::ML027, true, at, false);
+        ctx.report_for(e, Code::ML027, at, t.view());
         return;
     }
     (void)k;
@@ -269,8 +270,8 @@ void ColumnCheck::header_row(Context& ctx) {
                    "header rows ignore",
                    between, key_end + 1);
         }
-        realigned(ctx, t, true, at, false);
-        ctx.report_for(e, Rule::column, at, t.view());
+        realigned(ctx, t, Code::ML028, true, at, false);
+        ctx.report_for(e, Code::ML028, at, t.view());
         return;
     }
     if (l.header == kId && ctx.has(e) && l.at(kValueAt) == ' ' && !value_empty) {
@@ -281,8 +282,8 @@ void ColumnCheck::header_row(Context& ctx) {
             .addf(" starts at position %d; values start at position "
                   "34, so ID: finds no symbol",
                   w[c].start);
-        realigned(ctx, t, true, at, false);
-        ctx.report_for(e, Rule::column, at, t.view());
+        realigned(ctx, t, Code::ML029, true, at, false);
+        ctx.report_for(e, Code::ML029, at, t.view());
     }
 }
 
@@ -323,8 +324,9 @@ void ColumnCheck::statement(Context& ctx) {
     t.add(name).addf(" starts at position %d; %s are recognised only at position 1, so ",
                      w[0].start, what);
     t.add(consequence(l.kind));
-    if (std::string_view(what) == "header keywords") realigned(ctx, t, true, at, false);
-    ctx.report_for(l.kind == Kind::text ? Event::no_character : Event::no_type, Rule::column, at,
+    if (std::string_view(what) == "header keywords")
+        realigned(ctx, t, Code::ML030, true, at, false);
+    ctx.report_for(l.kind == Kind::text ? Event::no_character : Event::no_type, Code::ML030, at,
                    t.view());
 }
 

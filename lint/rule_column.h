@@ -24,7 +24,7 @@ class ColumnCheck : public Check {
     void header_row(Context& ctx);
     void statement(Context& ctx);
     // Adds what --fix does with the row, and collects the repair.
-    void realigned(Context& ctx, Text& t, bool header, Position at, bool bytes);
+    void realigned(Context& ctx, Text& t, Code code, bool header, Position at, bool bytes);
 };
 
 } // namespace morvel::lint

@@ -41,7 +41,7 @@ void EncodingCheck::look(Context& ctx) {
             error = error || !l.messages[i].claimed;
             l.messages[i].claimed = true;
         }
-        ctx.report(Rule::encoding, error ? Severity::error : Severity::warning, Position{1, 1},
+        ctx.report(Code::ML001, error ? Severity::error : Severity::warning, Position{1, 1},
                    t.view());
     }
     if (!located_ && g.has_multibyte() && g.first_multibyte() >= l.start &&
@@ -62,7 +62,7 @@ void EncodingCheck::finish(Context& ctx) {
         t.add("the file is valid UTF-8 and reads as Shift_JIS too: it is left as it is; if it "
               "is UTF-8, convert it to Shift_JIS");
     }
-    ctx.report(Rule::encoding, Severity::warning, first_, t.view());
+    ctx.report(Code::ML002, Severity::warning, first_, t.view());
 }
 
 } // namespace morvel::lint

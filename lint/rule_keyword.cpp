@@ -18,8 +18,6 @@ namespace morvel::lint {
 
 namespace {
 
-constexpr int kValueAt = 34;
-
 static_assert([] {
     for (const Preset& p : kPresets)
         if (p.number == 0) return false;
@@ -131,7 +129,7 @@ bool KeywordCheck::statement(Context& ctx) {
     list(t, *best);
     t.add("? ").add(consequence(l.kind));
     const Event e = l.kind == Kind::text ? Event::no_character : Event::no_type;
-    ctx.report_for(e, Rule::keyword, ctx.at(1), t.view());
+    ctx.report_for(e, Code::ML101, ctx.at(1), t.view());
     return true;
 }
 
@@ -160,7 +158,7 @@ void KeywordCheck::set_name(Context& ctx) {
     t.add("; the line writes nothing");
     if (l.before.tcode_on == 1)
         t.add(" (in a text block a line that begins with SET is a SET line, not text)");
-    ctx.report(Rule::keyword, Severity::warning, ctx.at(kSetNameOffset + 1), t.view());
+    ctx.report(Code::ML102, Severity::warning, ctx.at(kSetNameOffset + 1), t.view());
 }
 
 void KeywordCheck::type_name_row(Context& ctx) {
@@ -187,11 +185,12 @@ void KeywordCheck::type_name_row(Context& ctx) {
     t.add("); did you mean ");
     list(t, near);
     t.add("? The row writes nothing");
-    ctx.report_for(Event::no_type, Rule::keyword, ctx.at(w[0].start), t.view());
+    ctx.report_for(Event::no_type, Code::ML103, ctx.at(w[0].start), t.view());
 }
 
 void KeywordCheck::segment_symbol(Context& ctx) {
-    const char* value = ctx.after().vvalue;
+    const Columns columns = columns_of(ctx.line());
+    const char* value = columns.vvalue;
     if (value[0] == '0') return; // a number
     std::size_t n = 0;
     while (value[n] != '\0' && value[n] != ' ' && value[n] != '\n') n++;
@@ -215,7 +214,7 @@ void KeywordCheck::segment_symbol(Context& ctx) {
             list(t, near);
             t.addf("? morvel uses the identifier 0x%02X", id);
         }
-        ctx.report_for(Event::no_segment_symbol, Rule::keyword, at, t.view());
+        ctx.report_for(Event::no_segment_symbol, Code::ML104, at, t.view());
         return;
     }
     // morvel took the first symbol that begins the word; a longer word may mean another one.
@@ -236,7 +235,7 @@ void KeywordCheck::segment_symbol(Context& ctx) {
     t.source(word).addf(" is read as %s (0x%02X); did you mean ", read->name, read->id);
     list(t, near);
     t.add("?");
-    ctx.report(Rule::keyword, Severity::warning, at, t.view());
+    ctx.report(Code::ML105, Severity::warning, at, t.view());
 }
 
 } // namespace morvel::lint

@@ -9,29 +9,23 @@
 
 namespace morvel::lint {
 
-namespace {
-
-constexpr int kValueAt = 34;
-
-} // namespace
+namespace {} // namespace
 
 void LengthCheck::look(Context& ctx) {
     const Line& l = ctx.line();
     if (l.kind == Kind::header && l.header == kLen) len_row(ctx);
-    if (l.kind == Kind::directive && l.directive == kEndSegment && l.before.auto_op == 1)
-        checked(ctx);
-    if (l.kind == Kind::directive && l.directive == kBeginSegment && l.before.auto_op == 1) {
+    if (l.kind == Kind::directive && l.directive == kEndSegment && l.length.checked) checked(ctx);
+    if (l.kind == Kind::directive && l.directive == kBeginSegment && l.length.dropped) {
         char until[64];
         std::snprintf(until, sizeof until, "the BEGIN SEGMENT on line %lld",
                       static_cast<long long>(l.phys));
-        unchecked(ctx, l.before, until);
+        unchecked(ctx, l.length, until);
     }
 }
 
 void LengthCheck::len_row(Context& ctx) {
     const Line& l = ctx.line();
-    const Asm& a = ctx.after();
-    if (a.auto_op != 1 || a.auto_line != l.number) return; // a LEN: row read as a drawing mode
+    if (!l.armed) return; // a LEN: row read as a drawing mode
     len_ = LenRow{};
     len_.valid = true;
     len_.number = l.number;
@@ -55,9 +49,9 @@ void LengthCheck::len_row(Context& ctx) {
 
 void LengthCheck::checked(Context& ctx) {
     const Line& l = ctx.line();
-    const QBYTE given = l.before.auto_given;
-    const std::int64_t counted = l.before.auto_count;
-    const bool known = len_.valid && len_.number == l.before.auto_line;
+    const auto given = static_cast<QBYTE>(l.length.given);
+    const std::int64_t counted = l.length.counted;
+    const bool known = len_.valid && len_.number == l.length.line;
     const Position at = known ? len_.at : ctx.at(1);
     const bool is_auto = known && len_.is_auto;
     Text t = ctx.text();
@@ -81,37 +75,37 @@ void LengthCheck::checked(Context& ctx) {
     }
     t.add(" (counted up to END SEGMENT on line ").num(end_line).add(")");
     if (given == 0 && is_auto) t.add("; write ").num(counted);
-    ctx.report_for(e, Rule::length, at, t.view());
+    ctx.report_for(e, Code::ML131, at, t.view());
     // LEN: AUTO of a closed segment has one right answer: the count.
     if (is_auto && len_.repairable && l.before.seg_on == 1) {
         const std::string digits = std::to_string(counted);
         if (len_.line_len - 4 + static_cast<int>(digits.size()) <= kLineMax - 1)
-            ctx.repair(Rule::length, len_.auto_offset, 4, digits, at,
+            ctx.repair(Code::ML131, len_.auto_offset, 4, digits, at,
                        "LEN: AUTO replaced by the counted length " + digits);
     }
     len_.valid = false;
 }
 
-void LengthCheck::unchecked(Context& ctx, const Snapshot& s, const char* until) {
-    const bool known = len_.valid && len_.number == s.auto_line;
-    if (!known || (s.auto_given == s.auto_count && !len_.is_auto)) return;
+void LengthCheck::unchecked(Context& ctx, const LengthEnd& s, const char* until) {
+    const bool known = len_.valid && len_.number == s.line;
+    if (!known || (s.given == s.counted && !len_.is_auto)) return;
     Text t = ctx.text();
     if (len_.is_auto) {
         t.addf("LEN: AUTO: the segment holds %lld bytes up to %s; morvel never checks it, since "
                "the segment is not closed",
-               static_cast<long long>(s.auto_count), until);
+               static_cast<long long>(s.counted), until);
     } else {
         t.addf("LEN: declares %d bytes and the segment holds %lld up to %s; morvel never checks "
                "it, since the segment is not closed",
-               s.auto_given, static_cast<long long>(s.auto_count), until);
+               static_cast<int>(s.given), static_cast<long long>(s.counted), until);
     }
-    ctx.report(Rule::length, Severity::warning, len_.at, t.view());
+    ctx.report(Code::ML132, Severity::warning, len_.at, t.view());
     len_.valid = false;
 }
 
 void LengthCheck::finish(Context& ctx) {
-    const Asm& a = ctx.after();
-    if (a.auto_op == 1) unchecked(ctx, Snapshot::of(a), "the end of the file");
+    const Line& l = ctx.line();
+    if (l.length.dropped) unchecked(ctx, l.length, "the end of the file");
 }
 
 } // namespace morvel::lint

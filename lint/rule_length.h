@@ -14,7 +14,7 @@ class LengthCheck : public Check {
     void line(Context& ctx) {
         const Line& l = ctx.line();
         if ((l.kind == Kind::header && l.header == kLen) ||
-            (l.kind == Kind::directive && l.before.auto_op == 1 &&
+            (l.kind == Kind::directive && (l.length.checked || l.length.dropped) &&
              (l.directive == kEndSegment || l.directive == kBeginSegment)))
             look(ctx);
     }
@@ -36,7 +36,7 @@ class LengthCheck : public Check {
     };
     void len_row(Context& ctx);
     void checked(Context& ctx);
-    void unchecked(Context& ctx, const Snapshot& s, const char* until);
+    void unchecked(Context& ctx, const LengthEnd& s, const char* until);
 
     LenRow len_;
 };

@@ -21,15 +21,15 @@ void LongLineCheck::rest(Context& ctx) {
 void LongLineCheck::report(Context& ctx) {
     extra_ += pieces_ - 1;
     Text t = ctx.text();
-    t.addf("line of %lld characters: morvel reads at most 119 at a time, so ",
-           static_cast<long long>(chars_));
-    if (pieces_ == 2 && chars_ == 119) {
+    t.addf("line of %lld characters: morvel reads at most %d at a time, so ",
+           static_cast<long long>(chars_), kLineMax);
+    if (pieces_ == 2 && chars_ == kLineMax) {
         t.add("it reads the line feed after them as a line of its own");
     } else if (pieces_ <= 4) {
         t.addf("it reads this line as %d lines (characters", pieces_);
         for (int k = 0; k < pieces_; k++) {
-            const long long from = 119LL * k + 1;
-            long long to = 119LL * (k + 1);
+            const long long from = static_cast<long long>(kLineMax) * k + 1;
+            long long to = static_cast<long long>(kLineMax) * (k + 1);
             if (to > chars_) to = chars_;
             if (from > to) {
                 t.add(", then the line feed");
@@ -46,7 +46,7 @@ void LongLineCheck::report(Context& ctx) {
     if (error_)
         t.addf(" (its error for line %lld comes from the cut)",
                static_cast<long long>(error_line_));
-    ctx.report(Rule::long_line, error_ ? Severity::error : Severity::warning, rest_at_, t.view());
+    ctx.report(Code::ML041, error_ ? Severity::error : Severity::warning, rest_at_, t.view());
 }
 
 } // namespace morvel::lint

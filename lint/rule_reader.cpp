@@ -6,17 +6,16 @@ namespace morvel::lint {
 
 void ReaderCheck::look(Context& ctx) {
     const Line& l = ctx.line();
-    const Asm& a = ctx.after();
     if (l.out_len > 0) {
         total_ = l.out_offset + l.out_len;
         last_ = ctx.at(1);
     }
-    if (l.before.write_seg == 0 && a.write_seg == 1 && (a.seg_length & 1) != 0) {
+    if (l.header_written && (l.header_length & 1) != 0) {
         Text t = ctx.text();
         t.addf("segment length %d is odd: TAD readers read whole 16-bit words, so they misread "
                "everything after this segment",
-               a.seg_length);
-        ctx.report(Rule::reader, Severity::note, ctx.at(34), t.view());
+               l.header_length);
+        ctx.report(Code::ML301, Severity::note, ctx.at(34), t.view());
     }
     if (l.kind != Kind::text || l.out_len == 0) return;
     const TextScan& scan = ctx.scan();
@@ -35,7 +34,7 @@ void ReaderCheck::look(Context& ctx) {
         } else {
             continue;
         }
-        ctx.report(Rule::reader, Severity::note, ctx.at(item.pos + 1), t.view());
+        ctx.report(Code::ML302, Severity::note, ctx.at(item.pos + 1), t.view());
     }
 }
 
@@ -46,7 +45,7 @@ void ReaderCheck::segment_end(Context& ctx, const Segment& s, SegmentEnd) {
            "header, so TAD readers take %s for text",
            static_cast<unsigned long long>(s.bytes), s.bytes == 1 ? " is" : "s are",
            s.bytes == 1 ? "it" : "them");
-    ctx.report(Rule::reader, Severity::note, s.begin, t.view());
+    ctx.report(Code::ML303, Severity::note, s.begin, t.view());
 }
 
 void ReaderCheck::finish(Context& ctx) {
@@ -55,7 +54,7 @@ void ReaderCheck::finish(Context& ctx) {
     t.addf("the output has an odd number of bytes (%llu): TAD is read in 16-bit words, so "
            "readers drop or misread the last byte",
            static_cast<unsigned long long>(total_));
-    ctx.report(Rule::reader, Severity::note, last_, t.view());
+    ctx.report(Code::ML304, Severity::note, last_, t.view());
 }
 
 } // namespace morvel::lint

@@ -12,7 +12,7 @@ class ReaderCheck : public Check {
     // engine calls.
     void line(Context& ctx) {
         const Line& l = ctx.line();
-        if (l.out_len > 0 || (l.before.write_seg == 0 && ctx.after().write_seg == 1)) look(ctx);
+        if (l.out_len > 0 || l.header_written) look(ctx);
     }
     void segment_end(Context& ctx, const Segment& s, SegmentEnd how);
     void finish(Context& ctx);

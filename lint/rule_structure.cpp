@@ -37,7 +37,7 @@ void StructureCheck::directive(Context& ctx) {
             t.addf("BEGIN TAD while the TAD begun on line %lld is open: END TAD is missing "
                    "before it",
                    static_cast<long long>(tad_at_.line));
-            ctx.report(Rule::structure, Severity::error, here, t.view());
+            ctx.report(Code::ML111, Severity::error, here, t.view());
         }
         tad_open_ = true;
         tad_at_ = here;
@@ -45,7 +45,7 @@ void StructureCheck::directive(Context& ctx) {
     case kEndTad:
         if (ctx.claim(Event::not_start_tad)) {
             t.add("END TAD without BEGIN TAD");
-            ctx.report(Rule::structure, Severity::error, here, t.view());
+            ctx.report(Code::ML112, Severity::error, here, t.view());
         }
         tad_open_ = false;
         break;
@@ -54,7 +54,7 @@ void StructureCheck::directive(Context& ctx) {
             t.addf("BEGIN SEGMENT while the segment begun on line %lld is open: that segment "
                    "never ends, and its length is never checked",
                    static_cast<long long>(last_segment_.line));
-            ctx.report(Rule::structure, Severity::error, here, t.view());
+            ctx.report(Code::ML113, Severity::error, here, t.view());
             t = ctx.text();
         }
         if (b.tcode_on == 1 || b.array_on == 1) {
@@ -63,38 +63,38 @@ void StructureCheck::directive(Context& ctx) {
                    b.tcode_on == 1 ? "text" : "number",
                    static_cast<long long>((b.tcode_on == 1 ? tcode_at_ : array_at_).line),
                    b.tcode_on == 1 ? "text" : "numbers");
-            ctx.report(Rule::structure, Severity::warning, here, t.view());
+            ctx.report(Code::ML114, Severity::warning, here, t.view());
         }
         break;
     case kEndSegment:
         if (ctx.claim(Event::not_start_segment)) {
             t.add("END SEGMENT without BEGIN SEGMENT");
-            ctx.report(Rule::structure, Severity::error, here, t.view());
+            ctx.report(Code::ML115, Severity::error, here, t.view());
             t = ctx.text();
         }
         if (b.seg_on == 1 && (b.tcode_on == 1 || b.array_on == 1)) {
             t.addf("the %s block begun on line %lld is still open: END SEGMENT does not close it",
                    b.tcode_on == 1 ? "text" : "number",
                    static_cast<long long>((b.tcode_on == 1 ? tcode_at_ : array_at_).line));
-            ctx.report(Rule::structure, Severity::warning, here, t.view());
+            ctx.report(Code::ML116, Severity::warning, here, t.view());
         }
         break;
     case kBeginTcode:
         if (b.tcode_on == 1) {
             t.addf("BEGIN TCODE inside the text block begun on line %lld (END TCODE is missing)",
                    static_cast<long long>(tcode_at_.line));
-            ctx.report(Rule::structure, Severity::warning, here, t.view());
+            ctx.report(Code::ML117, Severity::warning, here, t.view());
         } else if (b.array_on == 1) {
             t.addf("BEGIN TCODE inside the number block begun on line %lld: the text block takes "
                    "the lines until END TCODE",
                    static_cast<long long>(array_at_.line));
-            ctx.report(Rule::structure, Severity::warning, here, t.view());
+            ctx.report(Code::ML118, Severity::warning, here, t.view());
         }
         break;
     case kEndTcode:
         if (b.tcode_on == 0) {
             t.add("END TCODE without BEGIN TCODE");
-            ctx.report(Rule::structure, Severity::warning, here, t.view());
+            ctx.report(Code::ML119, Severity::warning, here, t.view());
         }
         break;
     case kBeginArray:
@@ -105,19 +105,19 @@ void StructureCheck::directive(Context& ctx) {
                         : "BEGIN ARRAY inside the number block begun on line %lld (END ARRAY is "
                           "missing)",
                    static_cast<long long>((text ? tcode_at_ : array_at_).line));
-            ctx.report(Rule::structure, Severity::warning, here, t.view());
+            ctx.report(Code::ML120, Severity::warning, here, t.view());
         }
         break;
     case kEndArray:
         if (b.array_on == 0) {
             t.add("END ARRAY without BEGIN ARRAY");
-            ctx.report(Rule::structure, Severity::warning, here, t.view());
+            ctx.report(Code::ML121, Severity::warning, here, t.view());
         }
         break;
     case kData:
         if (b.seg_on == 0) {
             t.add("DATA: outside any segment: it keeps the next segment from writing its header");
-            ctx.report(Rule::structure, Severity::warning, here, t.view());
+            ctx.report(Code::ML122, Severity::warning, here, t.view());
         }
         break;
     case kSet:
@@ -125,7 +125,7 @@ void StructureCheck::directive(Context& ctx) {
             t.addf("SET inside the segment begun on line %lld writes nothing: put it after END "
                    "SEGMENT",
                    static_cast<long long>(ctx.segment().begin.line));
-            ctx.report(Rule::structure, Severity::error, here, t.view());
+            ctx.report(Code::ML123, Severity::error, here, t.view());
         }
         break;
     default:
@@ -155,14 +155,14 @@ void StructureCheck::header(Context& ctx) {
         if (ctx.claim(r.event)) {
             Text t = ctx.text();
             t.add(r.text);
-            ctx.report(Rule::structure, Severity::error, here, t.view());
+            ctx.report(Code::ML124, Severity::error, here, t.view());
         }
     }
     if (l.before.seg_on == 0 && l.piece == 0) {
         Text t = ctx.text();
         t.addf("%s outside any segment: morvel still takes it for the next segment header",
                keyword);
-        ctx.report(Rule::structure, Severity::warning, here, t.view());
+        ctx.report(Code::ML125, Severity::warning, here, t.view());
     }
 }
 
@@ -175,7 +175,7 @@ void StructureCheck::ignored(Context& ctx) {
     const bool row = n > 0 && words[0].start == 9 && is_type_name(word_text(l, words[0]));
     t.add(row ? "a data row outside any segment: morvel ignores it"
               : "outside any segment this line is no statement: morvel ignores it");
-    ctx.report(Rule::structure, Severity::warning, ctx.at(n > 0 ? words[0].start : 1), t.view());
+    ctx.report(Code::ML126, Severity::warning, ctx.at(n > 0 ? words[0].start : 1), t.view());
 }
 
 void StructureCheck::segment_end(Context& ctx, const Segment& s, SegmentEnd how) {
@@ -195,14 +195,14 @@ void StructureCheck::segment_end(Context& ctx, const Segment& s, SegmentEnd how)
                    "for the %s of a later segment",
                    has, lacks, what, has, lacks);
         }
-        ctx.report(Rule::structure, Severity::warning, a ? at_a : at_b, t.view());
+        ctx.report(Code::ML127, Severity::warning, a ? at_a : at_b, t.view());
     };
     one_of(s.id, s.len, s.id_at, s.len_at, "ID:", "LEN:", "header", s.header);
     one_of(s.subid, s.attr, s.subid_at, s.attr_at, "SUBID:", "ATTR:", "fusen word", s.fusen);
     if (how == SegmentEnd::input_end) {
         Text t = ctx.text();
         t.add("the segment begun here never ends (no END SEGMENT)");
-        ctx.report(Rule::structure, Severity::warning, s.begin, t.view());
+        ctx.report(Code::ML128, Severity::warning, s.begin, t.view());
     }
 }
 
@@ -210,7 +210,7 @@ void StructureCheck::finish(Context& ctx) {
     auto unclosed = [&](Position at, const char* what) {
         Text t = ctx.text();
         t.add(what);
-        ctx.report(Rule::structure, Severity::warning, at, t.view());
+        ctx.report(Code::ML129, Severity::warning, at, t.view());
     };
     if (tad_open_) unclosed(tad_at_, "BEGIN TAD is never closed (no END TAD)");
     if (ctx.after().tcode_on == 1)

@@ -12,7 +12,7 @@ class StructureCheck : public Check {
     // test is made where the engine calls.
     void line(Context& ctx) {
         const Line& l = ctx.line();
-        const Asm& a = ctx.after();
+        const Snapshot& a = ctx.after();
         if (l.kind == Kind::directive || l.kind == Kind::header || l.kind == Kind::ignored ||
             (l.before.tcode_on == 0 && a.tcode_on == 1) ||
             (l.before.array_on == 0 && a.array_on == 1))

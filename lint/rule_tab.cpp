@@ -34,7 +34,7 @@ void TabCheck::look(Context& ctx) {
     if (aligned) {
         t.add("; with tab stops every 8 positions, as an editor shows them, the row stands at "
               "its columns: --fix replaces the tabs with those blanks");
-        ctx.repair(Rule::tab, l.start, body.size(), expanded, at,
+        ctx.repair(Code::ML011, l.start, body.size(), expanded, at,
                    "tabs replaced by blanks (tab stops every 8 positions)");
     } else {
         t.add("; even with tab stops every 8 positions the row is off its columns: write "
@@ -43,7 +43,7 @@ void TabCheck::look(Context& ctx) {
     Event e = Event::none;
     if (ctx.has(Event::no_type)) e = Event::no_type;
     if (ctx.has(Event::no_segment_symbol)) e = Event::no_segment_symbol;
-    ctx.report_for(e, Rule::tab, at, t.view());
+    ctx.report_for(e, Code::ML011, at, t.view());
 }
 
 } // namespace morvel::lint

@@ -102,7 +102,7 @@ void TextCheck::run(Context& ctx, int a, int e) {
     if (l.cut && e == l.len && e - a == 1 && is_lead_byte(b[a])) {
         t.add("the double-byte character at positions 119 and 120 is cut by the 119-character "
               "limit: its first byte is dropped and its second begins the next line");
-        ctx.report_for(e_msg, Rule::text, ctx.at(a + 1), t.view());
+        ctx.report_for(e_msg, Code::ML151, ctx.at(a + 1), t.view());
         return;
     }
     bool kana = true;
@@ -110,7 +110,7 @@ void TextCheck::run(Context& ctx, int a, int e) {
     if (kana) {
         t.add("half-width katakana ").source(l.text + a, static_cast<std::size_t>(e - a));
         t.add(" are dropped: morvel writes no code for them; write them as full-width katakana");
-        ctx.report(Rule::text, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
+        ctx.report(Code::ML152, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
                    ctx.at(a + 1), t.view());
         return;
     }
@@ -118,7 +118,7 @@ void TextCheck::run(Context& ctx, int a, int e) {
         t.addf("the byte 0x%02X begins a double-byte character but no second byte follows it: "
                "it is dropped",
                b[a]);
-        ctx.report(Rule::text, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
+        ctx.report(Code::ML153, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
                    ctx.at(a + 1), t.view());
         return;
     }
@@ -128,7 +128,7 @@ void TextCheck::run(Context& ctx, int a, int e) {
         describe(t, l, s.items[before]);
         t.add(": the rest, ").source(l.text + a, static_cast<std::size_t>(e - a));
         t.add(", is dropped");
-        ctx.report(Rule::text, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
+        ctx.report(Code::ML154, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
                    at, t.view());
         return;
     }
@@ -137,7 +137,7 @@ void TextCheck::run(Context& ctx, int a, int e) {
         t.source(token, token_len).add(" names no code: morvel drops ");
         t.source(l.text + a, static_cast<std::size_t>(e - a)).add(" and reads the rest as ");
         describe(t, l, s.items[after]);
-        ctx.report(Rule::text, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
+        ctx.report(Code::ML155, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
                    at, t.view());
         return;
     }
@@ -158,16 +158,15 @@ void TextCheck::run(Context& ctx, int a, int e) {
         t.source(word).add(" names no code; did you mean ");
         for (int i = 0; i < near.count(); i++) t.add(i == 0 ? "" : " or ").add(near.at(i));
         t.add("? It is dropped");
-        ctx.report(Rule::keyword,
-                   reported && ctx.claim(e_msg) ? Severity::error : Severity::warning, at,
-                   t.view());
+        ctx.report(Code::ML106, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning,
+                   at, t.view());
         return;
     }
     const std::string wide = full_width(word);
     t.source(word).add(" names no mnemonic, reference or code and is dropped");
     if (!wide.empty())
         t.add(": write Latin letters and digits as full-width characters (").source(wide).add(")");
-    ctx.report(Rule::text, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning, at,
+    ctx.report(Code::ML156, reported && ctx.claim(e_msg) ? Severity::error : Severity::warning, at,
                t.view());
 }
 
@@ -192,7 +191,7 @@ void TextCheck::items(Context& ctx) {
         } else {
             continue;
         }
-        ctx.report(Rule::text, Severity::warning, ctx.at(item.pos + 1), t.view());
+        ctx.report(Code::ML157, Severity::warning, ctx.at(item.pos + 1), t.view());
     }
 }
 

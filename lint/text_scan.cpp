@@ -1,5 +1,5 @@
 // The encoder's loop over a text line, recording what it does: the same tests of morvel's
-// decode_tcode, with its token reader decode_tcode_symbol and conversion jmstojis.
+// decode_tcode, with its token reader read_tcode_token and conversion jmstojis.
 #include "lint/text_scan.h"
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "lint/line.h"
 #include "src/number.h"
 #include "src/sjis.h"
+#include "src/tcode.h"
 
 namespace morvel::lint {
 
@@ -44,11 +45,8 @@ ItemKind token_kind(const char* t) {
 
 } // namespace
 
-void scan_text(const Line& line, const unsigned char* written, Asm& probe, TextScan& out) {
-    std::memcpy(probe.buf.b, line.text, static_cast<std::size_t>(line.len) + 1);
-    probe.buf_len = line.len;
-    probe.line_no = probe.last_err_line_no = 1; // nothing is printed twice on one line
-    const auto* b = reinterpret_cast<const unsigned char*>(probe.buf.b);
+void scan_text(const Line& line, const unsigned char* written, TextScan& out) {
+    const auto* b = reinterpret_cast<const unsigned char*>(line.text);
     const int limit = line.len;
     const auto bytes = static_cast<std::size_t>(limit) + 1;
     out.count = 0;
@@ -69,16 +67,16 @@ void scan_text(const Line& line, const unsigned char* written, Asm& probe, TextS
             i += 2;
             continue;
         }
-        int next = i;
-        TCODE tc = 0;
-        int start = i;
-        while (start < limit && b[start] == ' ') start++;
-        if (probe.decode_tcode_symbol(i, &next, &tc) == 1) {
+        const TcodeToken token = read_tcode_token(line.text, limit, i);
+        const int next = token.stop;
+        const TCODE tc = token.code;
+        const int start = token.from;
+        if (token.found) {
             const std::size_t at = 2 * word++;
             if (at + 2 > line.out_len || written[at] != (tc & 0xFF) || written[at + 1] != tc >> 8)
                 out.consistent = false;
-            const ItemKind kind = token_kind(probe.buf.b + start);
-            const int meaning = meaning_end(probe.buf.b, start, next, kind);
+            const ItemKind kind = token_kind(line.text + start);
+            const int meaning = meaning_end(line.text, start, next, kind);
             out.items[out.count++] = {start, next, meaning, tc, kind};
             for (int k = start; k < meaning; k++) covered[k] = true;
             // What the token consumed beyond its code is dropped unless blank.

@@ -33,8 +33,7 @@ struct TextScan {
 };
 
 struct Line;
-// Scans the line with the encoder's own token reader (probe is an assembler used only for it);
-// written holds the bytes the line wrote.
-void scan_text(const Line& line, const unsigned char* written, Asm& probe, TextScan& out);
+// Scans the line with the encoder's own token reader; written holds the bytes the line wrote.
+void scan_text(const Line& line, const unsigned char* written, TextScan& out);
 
 } // namespace morvel::lint

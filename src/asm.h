@@ -1,7 +1,8 @@
 // The assembler core: one state record and the procedures that work on it.
 //
-// An Asm reads source lines from its Reader, writes the TAD bytes to its output Writer and the
-// messages to its console Writer. It allocates nothing: every buffer is a fixed member.
+// An Asm reads source lines from its Reader, writes the TAD bytes to its output Writer and reports
+// its messages, and for a listener that asks, what it took each line for and the details of what
+// it read and wrote (src/events.h). It allocates nothing: every buffer is a fixed member.
 #pragma once
 
 #include <cstdarg>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "src/events.h"
 #include "src/reader.h"
 #include "src/types.h"
 #include "src/valtype.h"
@@ -18,7 +20,9 @@
 namespace morvel {
 
 struct Asm {
-    Asm(Reader& source, Writer& output, Writer& console) : fp(source), fp2(output), con(console) {}
+    Asm(Reader& source, Writer& output, Listener& events)
+        : fp(source), fp2(output), listener(events),
+          watch(events.wants_details ? &events : nullptr), con(events.console) {}
     Asm(const Asm&) = delete;
     Asm& operator=(const Asm&) = delete;
 
@@ -70,9 +74,14 @@ struct Asm {
     // The value column's copy has eight bytes of room behind it, for loads of eight bytes.
     char vvalue[kValueColumn.width + 1 + 8]{};
 
-    Reader& fp;  // the source
-    Writer& fp2; // the TAD output
-    Writer& con; // the console
+    // The span of the LEN: row's value column, for the length messages.
+    Span auto_span{};
+
+    Reader& fp;         // the source
+    Writer& fp2;        // the TAD output
+    Listener& listener; // the messages go here
+    Listener* watch;    // the listener when it asks for the details, else nullptr
+    const Writer* con;  // the writer the messages are written to, when the listener has one
 
     // State.
     void init();
@@ -108,9 +117,10 @@ struct Asm {
     static void unique_line(char* str);
     void select_val();
 
-    // Dispatch.
+    // Dispatch. step() is _decode() and, for a listener that asks, the line's details.
     void decode();
     int _decode();
+    int step();
 
     // Counting writer and the length check.
     void pwrite(const void* val, QBYTE size) {
@@ -176,12 +186,38 @@ struct Asm {
     // Preset segments.
     void write_rev_fusen(const char* symbol);
 
-    // Console: say() prints; error() prints a message about a source line and counts it: "err",
-    // the line number in five digits, a colon, then the text (auto_error() begins with "auto").
-    void say(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    void error(std::int64_t line, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
-    void auto_error(std::int64_t line, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
-    void line_message(const char* kind, std::int64_t line, const char* fmt, va_list ap);
+    // Events. report() counts a message about a source line and hands it to the listener; the
+    // spans lie inside the current line's text without its line feed.
+    void report(MessageId id, std::int64_t line, Span span, const char* text = nullptr,
+                std::int64_t given = 0, std::int64_t counted = 0);
+    int body_len() const {
+        return buf_len > 0 && buf.b[buf_len - 1] == '\n' ? buf_len - 1 : buf_len;
+    }
+    Span span_of(int begin, int end) const {
+        const int body = body_len();
+        begin = begin < body ? begin : body;
+        end = end < body ? end : body;
+        return {begin, end > begin ? end : begin};
+    }
+    Span column_span(Column c) const { return span_of(c.offset, c.offset + c.width); }
+    Span keyword_span(int directive) const;
+    // The details, for a listener that asks (watch is set); each call is made only then.
+    // tell_line() reports what the dispatcher took the line just read for, and its row's value.
+    void tell_line();
+    void tell(DetailKind kind, Span span, int number, std::int64_t taken, std::int64_t meant = -1);
+    void tell_at(std::int64_t line, DetailKind kind, Span span, int number, std::int64_t taken,
+                 std::int64_t meant);
+    // The value of the row just read, and what its reading did silently (header: its index in
+    // kHeaderKeywords, -1 for a data row).
+    void inspect_row(int header);
+    void inspect_number(const char* text, int offset, int width, bool is_len);
+    void inspect_brackets(int expected);
+    void inspect_set(const char* name);
+    void inspect_code(int from, int stop, TCODE code, const BYTE* first, const BYTE* at);
+    // The last code a text line wrote, for inspect_code (-1: none yet); kept only while watched.
+    std::int64_t last_code = -1;
+    // The end of the input: a count still switched on is dropped unchecked.
+    void end_input();
 };
 
 // The 16-bit words of one text or number line, collected in order and handed to the counting
@@ -193,7 +229,7 @@ struct Asm {
 struct LineWords {
     static constexpr std::size_t kRoom = 2 * kLineMax + 32;
     explicit LineWords(Asm& a)
-        : bytes(&a.fp2 != &a.con ? a.fp2.room(kRoom) : nullptr), direct(bytes != nullptr) {
+        : bytes(&a.fp2 != a.con ? a.fp2.room(kRoom) : nullptr), direct(bytes != nullptr) {
         if (!direct) bytes = scratch;
     }
     static BYTE* add(BYTE* at, std::uint16_t word) {

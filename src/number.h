@@ -114,4 +114,41 @@ inline QBYTE read_number(const char* text) {
     return read_number(text, &end);
 }
 
+// How read_number reads text, in full: what it takes and where.
+struct NumberReading {
+    QBYTE value = 0;             // what read_number gives
+    int begin = 0;               // offset of the sign or first digit (after white space)
+    int digits = 0;              // offset of the first digit taken (after a sign and 0x)
+    int end = 0;                 // offset after the last digit taken; begin when none was
+    unsigned base = 10;          // 8 for a leading 0, 16 after 0x
+    bool negative = false;       // a minus sign before the digits
+    std::uint64_t magnitude = 0; // the digits' value, capped at 2^40
+};
+inline NumberReading read_number_in_full(const char* text) {
+    NumberReading r;
+    const char* end;
+    r.value = read_number(text, &end);
+    const char* p = text;
+    while (is_space(*p)) p++;
+    r.begin = static_cast<int>(p - text);
+    if (*p == '+' || *p == '-') r.negative = *p++ == '-';
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && number_detail::digit_value(p[2]) < 16) {
+        r.base = 16;
+        p += 2;
+    } else if (p[0] == '0') {
+        r.base = 8;
+    }
+    r.digits = static_cast<int>(p - text);
+    r.end = end == text ? r.begin : static_cast<int>(end - text);
+    constexpr std::uint64_t kCap = std::uint64_t{1} << 40;
+    for (const char* q = p; q < end; q++) {
+        r.magnitude = r.magnitude * r.base + number_detail::digit_value(*q);
+        if (r.magnitude > kCap) {
+            r.magnitude = kCap;
+            break;
+        }
+    }
+    return r;
+}
+
 } // namespace morvel

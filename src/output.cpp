@@ -14,14 +14,11 @@ void Asm::writeF() {
 
 void Asm::check_length() {
     if (auto_op != 1) return;
+    if (watch != nullptr) [[unlikely]]
+        tell_at(auto_line, DetailKind::length_checked, auto_span, 0, auto_given, auto_count);
     if (auto_given != auto_count) {
-        const auto count = static_cast<long long>(auto_count);
-        if (auto_given != 0) {
-            error(auto_line, "given LEN:%10d? ", auto_given);
-            say("correct LEN:%10lld\n", count);
-        } else {
-            auto_error(auto_line, " LEN:%10lld\n", count);
-        }
+        report(auto_given != 0 ? MessageId::given_len : MessageId::auto_len, auto_line, auto_span,
+               nullptr, auto_given, auto_count);
     }
     auto_op = 0;
 }

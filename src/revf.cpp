@@ -37,7 +37,13 @@ const char* preset_of(const BYTE* bytes, std::size_t size) {
 
 void Asm::write_rev_fusen(const char* symbol) {
     // Written straight to the output: a preset never enters a segment's byte count.
-    if (const Preset* p = preset_by_number(get_rev_fusen(symbol))) fp2.put(p->form, p->size);
+    const int number = get_rev_fusen(symbol);
+    if (const Preset* p = preset_by_number(number)) {
+        fp2.put(p->form, p->size);
+        if (watch != nullptr) [[unlikely]]
+            tell(DetailKind::preset_written, span_of(kSetNameOffset, buf_len), number,
+                 static_cast<std::int64_t>(p->size));
+    }
 }
 
 } // namespace morvel

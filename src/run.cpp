@@ -7,7 +7,8 @@ namespace morvel {
 RunResult assemble(Input& in, Output& out, Writer& console) {
     Reader source(in);
     Writer output(out, Writer::kMaxBlock);
-    Asm a(source, output, console);
+    ConsoleListener messages(console);
+    Asm a(source, output, messages);
     a.decode();
     output.flush();
     RunResult r;

@@ -12,7 +12,7 @@ void Asm::replace_seg_id() {
             return;
         }
     }
-    error(line_no, "not found segment id symbol?\n");
+    report(MessageId::no_segment_symbol, line_no, column_span(kValueColumn));
     value.set_w_byte(static_cast<BYTE>(read_number(vvalue)));
 }
 

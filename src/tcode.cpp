@@ -38,7 +38,56 @@ struct TokenBytes {
 };
 constexpr TokenBytes kTokenBytes{};
 
+// The token from sta: blanks before it are skipped; a blank after it or a lead byte ends it, and
+// a lead byte is not part of it.
+inline void token_bounds(const unsigned char* b, int len, int sta, int* from, int* stop) {
+    int f = sta;
+    while (f < len && b[f] == ' ') f++;
+    int t = f;
+    while (t < len && kTokenBytes.cls[b[t]] != kEnds) t++;
+    *from = f;
+    *stop = t;
+}
+
+// The token's first bytes (at most kSymbolMax), terminated; returns how many.
+inline int keep_symbol(const unsigned char* b, int from, int stop, char (&symbol)[kSymbolMax + 1]) {
+    const int stored = stop - from < kSymbolMax ? stop - from : kSymbolMax;
+    std::memcpy(symbol, b + from, static_cast<std::size_t>(stored));
+    symbol[stored] = '\0';
+    return stored;
+}
+
+// The code that a token's kept bytes name: a hexadecimal code, a mnemonic (its first three
+// letters) or a character reference.
+inline bool symbol_code(const char* symbol, TCODE* val, TcodeKind* kind) {
+    if (symbol[0] == '0' && (symbol[1] == 'x' || symbol[1] == 'X')) {
+        *val = static_cast<TCODE>(read_number(symbol));
+        *kind = TcodeKind::hex;
+        return true;
+    }
+    for (const Mnemonic& m : kMnemonics) {
+        if (keyword_equal(symbol, m.name, 3)) {
+            *val = m.code;
+            *kind = TcodeKind::mnemonic;
+            return true;
+        }
+    }
+    *kind = TcodeKind::reference;
+    return hit_sp_table(symbol, val) == 1;
+}
+
 } // namespace
+
+TcodeToken read_tcode_token(const char* text, int len, int sta) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text);
+    TcodeToken t;
+    token_bounds(b, len, sta, &t.from, &t.stop);
+    char symbol[kSymbolMax + 1];
+    t.stored = keep_symbol(b, t.from, t.stop, symbol);
+    t.found = symbol_code(symbol, &t.code, &t.kind);
+    if (!t.found) t.code = 0;
+    return t;
+}
 
 void Asm::decode_tcode() {
     const int limit = buf_len;
@@ -60,6 +109,8 @@ void Asm::decode_tcode() {
         int next = i;
         TCODE tc = 0;
         if (decode_tcode_symbol(i, &next, &tc) == 1) {
+            if (watch != nullptr) [[unlikely]]
+                inspect_code(i, next, tc, codes.bytes, out);
             out = codes.add(out, tc);
             i = next;
             continue;
@@ -71,6 +122,8 @@ void Asm::decode_tcode() {
         i = i + 1 > sym_from ? i + 1 : sym_from;
         while (i < sym_stop && kTokenBytes.cls[b[i]] != kStarts) i++;
     }
+    if (watch != nullptr && out != codes.bytes) [[unlikely]]
+        last_code = load_le16(out - 2);
     codes.write(*this, out);
 }
 
@@ -82,36 +135,19 @@ DBYTE Asm::decode_tcode_symbol(int sta, int* next, TCODE* val) {
         from = sta > sym_from ? sta : sym_from;
         stop = sym_stop;
     } else {
-        // Blanks before the token are skipped; a blank after it or a lead byte ends it, and a
-        // lead byte is not part of it.
-        from = sta;
-        while (from < buf_len && b[from] == ' ') from++;
-        stop = from;
-        while (stop < buf_len && kTokenBytes.cls[b[stop]] != kEnds) stop++;
+        token_bounds(b, buf_len, sta, &from, &stop);
         sym_sta = sta;
         sym_from = from;
         sym_stop = stop;
     }
     *next = stop;
     // The token's first bytes are kept; the rest is consumed.
-    const int stored = stop - from < kSymbolMax ? stop - from : kSymbolMax;
     char symbol[kSymbolMax + 1];
-    std::memcpy(symbol, b + from, static_cast<std::size_t>(stored));
-    symbol[stored] = '\0';
-
-    if (symbol[0] == '0' && (symbol[1] == 'x' || symbol[1] == 'X')) {
-        *val = static_cast<TCODE>(read_number(symbol));
-        return 1;
-    }
-    for (const Mnemonic& m : kMnemonics) {
-        if (keyword_equal(symbol, m.name, 3)) {
-            *val = m.code;
-            return 1;
-        }
-    }
-    if (hit_sp_table(symbol, val) == 1) return 1;
+    const int stored = keep_symbol(b, from, stop, symbol);
+    TcodeKind kind;
+    if (symbol_code(symbol, val, &kind)) return 1;
     if (stored > 0 && symbol[0] != '\n' && last_err_line_no != line_no) {
-        error(line_no, "no support character symbol? %s\n", symbol);
+        report(MessageId::no_character, line_no, span_of(from, stop), symbol);
         last_err_line_no = line_no;
     }
     return 0;

@@ -54,7 +54,7 @@ void Asm::get_type_code() {
         }
     }
     type_code = kUnknownType;
-    error(line_no, "not found type?\n");
+    report(MessageId::no_type, line_no, column_span(kTypeColumn));
 }
 
 } // namespace morvel

@@ -176,6 +176,9 @@ void Asm::get_value() {
         auto_op = 1;
         auto_line = line_no;
         auto_given = n;
+        auto_span = column_span(kValueColumn);
+        if (watch != nullptr) [[unlikely]]
+            tell(DetailKind::length_armed, auto_span, 0, n);
     }
 }
 

@@ -279,7 +279,8 @@ inline std::string check_text_lines(const std::string& input) {
     morvel::Reader reader(none);
     morvel::StringOutput out, con_out;
     morvel::Writer out_w(out), con_w(con_out);
-    auto a = std::make_unique<morvel::Asm>(reader, out_w, con_w);
+    morvel::ConsoleListener messages(con_w);
+    auto a = std::make_unique<morvel::Asm>(reader, out_w, messages);
     ReferenceText ref;
     std::int64_t line_no = 0;
     for (std::string line : reference_lines(input)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "lint/codes.h"
 #include "src/stream.h"
 #include "src/writer.h"
 
@@ -11,8 +12,10 @@ namespace {
 class Collect final : public morvel::lint::Sink {
   public:
     void finding(const morvel::lint::Finding& f) override {
+        char code[8];
+        morvel::lint::code_text(f.code, code);
         found.push_back({f.at.line, f.at.col, morvel::lint::rule_name(f.rule),
-                         morvel::lint::severity_name(f.severity), std::string(f.message)});
+                         morvel::lint::severity_name(f.severity), std::string(f.message), code});
     }
     std::vector<Found> found;
 };

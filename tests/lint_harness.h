@@ -11,6 +11,7 @@
 struct Found {
     std::int64_t line = 0, col = 0;
     std::string rule, severity, message;
+    std::string code; // "ML204"
     // "LINE COL RULE SEVERITY", as the fixture tables write them.
     std::string key() const;
 };

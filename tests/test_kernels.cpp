@@ -259,7 +259,8 @@ TEST(Kernels, LineWordsWhenTheOutputIsAlsoTheConsole) {
     morvel::Reader reader(in);
     morvel::StringOutput both;
     morvel::Writer w(both);
-    auto a = std::make_unique<morvel::Asm>(reader, w, w);
+    morvel::ConsoleListener messages(w);
+    auto a = std::make_unique<morvel::Asm>(reader, w, messages);
     a->decode();
     w.flush();
     EXPECT_EQ(both.bytes, "err 00002:no support character symbol? XTAB\n"s + "\x09\x00\x0a\x00"s);

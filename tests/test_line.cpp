@@ -165,7 +165,8 @@ struct Rig {
     Reader reader{in};
     StringOutput out, con_out;
     Writer out_w{out}, con_w{con_out};
-    Asm a{reader, out_w, con_w};
+    ConsoleListener messages{con_w};
+    Asm a{reader, out_w, messages};
 };
 
 struct Columns {

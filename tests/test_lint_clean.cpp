@@ -1,5 +1,6 @@
 // No false alarms: the examples (but the one made of mistakes), the documentation's examples and
-// every source that taddump --source writes draw no finding but [reader] notes; and the listing
+// every source that taddump --source writes draw no finding but [reader] notes, except the
+// warnings about the silent conversions that an example shows on purpose; and the listing
 // accounts for every byte they write.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,36 @@ std::string describe(const std::vector<Found>& found) {
     std::string s;
     for (const Found& f : found) s += f.key() + ": " + f.message + "\n";
     return s;
+}
+
+// The examples that show a silent conversion on purpose, each known by a line of its source,
+// and the findings ("LINE COL RULE SEVERITY" each) that they draw for it.
+struct Shown {
+    const char* line;
+    std::vector<std::string> findings;
+};
+const Shown kShown[] = {
+    {"JAP \x81\x40\x82\xb1\x82\xf1", {"18 1 mnemonic warning"}}, // examples/hello.src
+    {"        CHAR      cut            300", {"2 34 value warning"}},
+    {"        DBYTE     octal          010",
+     {"2 34 value warning", "3 34 value warning", "4 34 value warning"}},
+    {"        RECT      short          {5}", {"5 34 value warning"}},
+    {"        BYTE      other          XOR", {"4 34 value warning"}},
+    {"JAP \x8a\xbf", {"2 1 mnemonic warning"}},
+    {"SET TT\n", {"2 5 preset warning"}},
+};
+
+// The findings an example is expected to draw (none but for the ones above).
+std::vector<std::string> shown_in(const std::string& source) {
+    for (const Shown& s : kShown)
+        if (source.find(s.line) != std::string::npos) return s.findings;
+    return {};
+}
+
+std::vector<std::string> keys_of(const std::vector<Found>& found) {
+    std::vector<std::string> k;
+    for (const Found& f : found) k.push_back(f.key());
+    return k;
 }
 
 // The bytes a listing shows, in order: the hexadecimal pairs of every row.
@@ -62,7 +93,9 @@ TEST(LintClean, Examples) {
         const std::string source = repo_file(name);
         ASSERT_FALSE(source.empty()) << name;
         const LintRun run = lint_text(source);
-        EXPECT_EQ(describe(not_notes(run.found)), "") << name;
+        EXPECT_EQ(keys_of(not_notes(run.found)), shown_in(source))
+            << name << "\n"
+            << describe(not_notes(run.found));
         expect_listing_complete(source, name);
     }
 }
@@ -106,7 +139,7 @@ TEST(LintClean, DocumentationExamples) {
                     << e.where;
                 continue;
             }
-            EXPECT_EQ(describe(found), "") << e.where;
+            EXPECT_EQ(keys_of(found), shown_in(e.source)) << e.where << "\n" << describe(found);
         }
     }
 }

@@ -3,14 +3,19 @@
 // --listing and the rule selection, a large source read ahead and written behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
+#include "lint/codes.h"
 #include "tests/lint_harness.h"
 #include "tests/support/cli.h"
 #include "tests/support/commands.h"
@@ -54,12 +59,12 @@ TEST(LintCli, FindingsInTheFormEditorsRead) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
               "k.src:1:1: warning: BEGIN SEGMNT is no directive; did you mean BEGIN SEGMENT? "
-              "morvel ignores this line [keyword]\n");
+              "morvel ignores this line [keyword ML101]\n");
 }
 
 TEST(LintCli, ExitStatuses) {
     TempDir dir;
-    dir.write("clean.src", repo_file("examples/hello.src"));
+    dir.write("clean.src", repo_file("examples/segments.src"));
     dir.write("notes.src", repo_file("examples/segments.src"));
     dir.write("bad.src", fixture("structure.src"));
     struct Case {
@@ -315,7 +320,8 @@ TEST(LintCli, DiffPrintsTheRepairsAndWritesNothing) {
 TEST(LintCli, ListingAndItsConsole) {
     TempDir dir;
     dir.write("hello.src", repo_file("examples/hello.src"));
-    const CliResult r = lint(dir, {"--listing", "hello.src"}, {"C.UTF-8"});
+    // (Its text begins with a bare JAP, which the mnemonic rule reports.)
+    const CliResult r = lint(dir, {"--listing", "--no-rule=mnemonic", "hello.src"}, {"C.UTF-8"});
     EXPECT_EQ(r.status, 0);
     // Line 10 is SET TS_INFO: 10 bytes at offset 0; the text shows in UTF-8 on a UTF-8 console.
     EXPECT_NE(r.out.find("    10  00000000  E0 FF 06 00 00 00 02 00 21 01" + std::string(20, ' ') +
@@ -341,8 +347,8 @@ TEST(LintCli, HelpAgreesWithTheManualPage) {
     TempDir dir;
     const std::string help = lint(dir, {"--help"}).out;
     const std::string page = repo_file("docs/morvel-lint.1");
-    for (const char* option :
-         {"--fix", "--diff", "--listing", "--rule=", "--no-rule=", "--help", "--version"}) {
+    for (const char* option : {"--fix", "--diff", "--listing", "--rule=", "--no-rule=",
+                               "--list-rules", "--format=", "--columns=", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
         std::string roff;
         for (const char* c = option; *c != '\0'; c++)
@@ -356,6 +362,190 @@ TEST(LintCli, HelpAgreesWithTheManualPage) {
         for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
         EXPECT_NE(page.find(".B " + roff + "\n"), std::string::npos) << name;
     }
+}
+
+// Every code is listed by --list-rules and in the manual page, and selects its findings alone.
+TEST(LintCli, CodesAreListedAndSelect) {
+    TempDir dir;
+    const CliResult list = lint(dir, {"--list-rules"});
+    EXPECT_EQ(list.status, 0);
+    const std::string page = repo_file("docs/morvel-lint.1");
+    int rows = 0;
+    for (const morvel::lint::CodeInfo& c : morvel::lint::kCodes) {
+        char code[8];
+        morvel::lint::code_text(c.code, code);
+        const std::string row = std::string(code) + "  " + morvel::lint::rule_name(c.rule);
+        EXPECT_NE(list.out.find(row), std::string::npos) << row;
+        EXPECT_NE(page.find(std::string(".B ") + code + "\n"), std::string::npos) << code;
+        rows++;
+    }
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), rows);
+
+    dir.write("v.src", fixture("value.src"));
+    const CliResult all = lint(dir, {"v.src"});
+    const CliResult only = lint(dir, {"--rule=ML203", "v.src"});
+    const CliResult without = lint(dir, {"--no-rule=ml203,length", "v.src"});
+    EXPECT_EQ(only.status, 2);
+    auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
+    EXPECT_EQ(lines(only.out), 2) << only.out; // 0640 and 08
+    EXPECT_EQ(only.out.find("[value ML203]"), only.out.find("[value"));
+    EXPECT_EQ(lines(without.out), lines(all.out) - 3) << without.out; // and the length error
+    EXPECT_EQ(without.out.find("ML203"), std::string::npos);
+    const CliResult unknown = lint(dir, {"--rule=ML999", "v.src"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("unknown rule or code 'ML999'"), std::string::npos);
+}
+
+namespace {
+
+struct Seen {
+    std::int64_t line, col;
+    std::string severity, message, rule, code;
+    bool operator==(const Seen&) const = default;
+};
+
+// FILE:LINE:COL: SEVERITY: MESSAGE [RULE CODE] lines, parsed back.
+std::vector<Seen> parse_gcc(const std::string& out, const std::string& file) {
+    std::vector<Seen> seen;
+    std::istringstream in(out);
+    std::string l;
+    while (std::getline(in, l)) {
+        EXPECT_EQ(l.rfind(file + ":", 0), 0u) << l;
+        std::size_t p = file.size() + 1;
+        const std::size_t c1 = l.find(':', p), c2 = l.find(':', c1 + 1), c3 = l.find(": ", c2 + 2);
+        const std::size_t open = l.rfind(" ["), space = l.rfind(' ');
+        Seen s{std::stoll(l.substr(p, c1 - p)),      std::stoll(l.substr(c1 + 1, c2 - c1 - 1)),
+               l.substr(c2 + 2, c3 - c2 - 2),        l.substr(c3 + 2, open - c3 - 2),
+               l.substr(open + 2, space - open - 2), l.substr(space + 1, l.size() - space - 2)};
+        seen.push_back(s);
+    }
+    return seen;
+}
+
+} // namespace
+
+// The JSON and SARIF forms say what the gcc form says, in UTF-8 whatever the locale; SARIF
+// counts columns in characters.
+TEST(LintCli, JsonAndSarifAgreeWithTheGccForm) {
+    TempDir dir;
+    dir.write("t.src", fixture("text.src") + fixture("value.src"));
+    const CliResult gcc = lint(dir, {"--columns=chars", "t.src"}, {"C.UTF-8"});
+    const CliResult json = lint(dir, {"--format=json", "--columns=chars", "t.src"}, {"C"});
+    const CliResult sarif = lint(dir, {"--format=sarif", "t.src"}, {"C"});
+    EXPECT_EQ(json.status, gcc.status);
+    EXPECT_EQ(sarif.status, gcc.status);
+    const std::vector<Seen> expected = parse_gcc(gcc.out, "t.src");
+    ASSERT_GT(expected.size(), 10u);
+
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    ASSERT_TRUE(j.is_array());
+    std::vector<Seen> from_json;
+    for (const auto& f : j) {
+        EXPECT_EQ(f["file"], "t.src");
+        EXPECT_GE(f["end_column"].get<std::int64_t>(), f["column"].get<std::int64_t>());
+        from_json.push_back(
+            {f["line"], f["column"], f["severity"], f["message"], f["rule"], f["code"]});
+    }
+    EXPECT_EQ(from_json, expected);
+
+    const nlohmann::json log = nlohmann::json::parse(sarif.out);
+    EXPECT_EQ(log["version"], "2.1.0");
+    EXPECT_NE(log["$schema"].get<std::string>().find("sarif"), std::string::npos);
+    const auto& run = log["runs"][0];
+    EXPECT_EQ(run["tool"]["driver"]["name"], "morvel-lint");
+    EXPECT_FALSE(run["tool"]["driver"]["version"].get<std::string>().empty());
+    EXPECT_EQ(run["tool"]["driver"]["rules"].size(),
+              static_cast<std::size_t>(morvel::lint::kCodeCount));
+    EXPECT_EQ(run["columnKind"], "unicodeCodePoints");
+    EXPECT_EQ(run["artifacts"][0]["encoding"], "shift_jis");
+    EXPECT_EQ(run["artifacts"][0]["location"]["uri"], "t.src");
+    std::vector<Seen> from_sarif;
+    for (const auto& r : run["results"]) {
+        const auto& loc = r["locations"][0]["physicalLocation"];
+        EXPECT_EQ(loc["artifactLocation"]["uri"], "t.src");
+        const auto& region = loc["region"];
+        EXPECT_EQ(region["endLine"], region["startLine"]);
+        EXPECT_GE(region["endColumn"].get<std::int64_t>(),
+                  region["startColumn"].get<std::int64_t>());
+        const std::string id = r["ruleId"];
+        const auto& rule = run["tool"]["driver"]["rules"][r["ruleIndex"].get<std::size_t>()];
+        EXPECT_EQ(rule["id"], id);
+        from_sarif.push_back({region["startLine"], region["startColumn"], r["level"],
+                              r["message"]["text"], rule["name"], id});
+    }
+    EXPECT_EQ(from_sarif, expected);
+}
+
+// Columns for editors: bytes, display columns (a double-byte character two, a tab to the next
+// multiple of 8) and characters.
+TEST(LintCli, ColumnsInThreeUnits) {
+    TempDir dir;
+    // Mnemonics after a double-byte character and a tab, and after two double-byte characters.
+    dir.write("c.src", "BEGIN TCODE\n\x82\xa0\tJAP PAR\n\x82\xa0\x82\xa2 NUL\nEND TCODE\n");
+    struct Case {
+        const char* unit;
+        std::int64_t first, second;
+    };
+    const Case cases[] = {{"bytes", 4, 6}, {"display", 9, 6}, {"chars", 3, 4}};
+    for (const Case& c : cases) {
+        const CliResult r =
+            lint(dir, {"--rule=mnemonic", "--columns=" + std::string(c.unit), "c.src"});
+        const std::vector<Seen> seen = parse_gcc(r.out, "c.src");
+        ASSERT_EQ(seen.size(), 2u) << c.unit << "\n" << r.out;
+        EXPECT_EQ(seen[0].col, c.first) << c.unit;
+        EXPECT_EQ(seen[1].col, c.second) << c.unit;
+    }
+    EXPECT_EQ(lint(dir, {"--columns=words", "c.src"}).status, 1);
+    EXPECT_EQ(lint(dir, {"--format=xml", "c.src"}).status, 1);
+    EXPECT_EQ(lint(dir, {"--format=json", "--fix", "c.src"}).status, 1);
+}
+
+// The errorformat of the manual: with display columns Vim's %v lands on the finding's first
+// character, after a double-byte character and a tab, in a buffer read as CP932.
+TEST(LintCli, VimLandsOnTheFindingWithDisplayColumns) {
+    std::string vim;
+    for (const char* p : {"/usr/bin/vim", "/usr/local/bin/vim", "/bin/vim"})
+        if (access(p, X_OK) == 0) vim = p;
+    if (vim.empty()) {
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && std::string(ci) == "true") FAIL() << "vim not found (vim-nox)";
+        GTEST_SKIP() << "vim not found (vim-nox)";
+    }
+    TempDir dir;
+    dir.write("c.src", "BEGIN TCODE\n\x82\xa0\tJAP PAR\n\x82\xa0\x82\xa2 NUL\nEND TCODE\n");
+    auto landed = [&](const std::string& unit) {
+        const CliResult r = lint(dir, {"--rule=mnemonic", "--columns=" + unit, "c.src"});
+        dir.write("errors.txt", r.out);
+        run_in(dir, vim,
+               {"-es",
+                "-N",
+                "-u",
+                "NONE",
+                "-i",
+                "NONE",
+                "--cmd",
+                "set encoding=utf-8",
+                "-c",
+                "set fileencodings=cp932",
+                "-c",
+                "edit c.src",
+                "-c",
+                "set errorformat=%f:%l:%v:\\ %tarning:\\ %m",
+                "-c",
+                "cfile errors.txt",
+                "-c",
+                "let g:got = []",
+                "-c",
+                "for i in range(1, len(getqflist())) | execute 'cc' i | call add(g:got, "
+                "getline('.')[col('.') - 1 : col('.') + 1]) | endfor",
+                "-c",
+                "call writefile(g:got, 'got.txt')",
+                "-c",
+                "qa!"});
+        return read_file(dir.file("got.txt"));
+    };
+    EXPECT_EQ(landed("display"), "JAP\nNUL\n");
+    EXPECT_NE(landed("bytes"), "JAP\nNUL\n"); // %v of byte columns lands before it
 }
 
 // The report appended to the file being linted would be read back, and again: refused, as cat

@@ -138,3 +138,23 @@ TEST(LintFix, DiffHunksAndMissingLastLineFeed) {
 }
 
 } // namespace
+
+// --rule and --no-rule limit the repairs too: a repair is made only for a selected code.
+TEST(LintFix, TheSelectionLimitsTheRepairs) {
+    using morvel::lint::Code;
+    using morvel::lint::Rule;
+    using morvel::lint::RuleSet;
+    const std::string rows = repo_file("tests/lint/fix/rows.src");
+    const std::string tabs = repo_file("tests/lint/fix/tabs.src");
+    ASSERT_TRUE(morvel::lint::fix_source(rows, false).changed());
+    ASSERT_TRUE(morvel::lint::fix_source(tabs, false).changed());
+    RuleSet no_column = RuleSet::all();
+    no_column.remove(Rule::column);
+    EXPECT_EQ(morvel::lint::fix_source(rows, false, no_column).text, rows);
+    RuleSet only_tabs = RuleSet::none();
+    only_tabs.add(Code::ML011);
+    const morvel::lint::FixResult fixed = morvel::lint::fix_source(tabs, false, only_tabs);
+    EXPECT_TRUE(fixed.changed());
+    for (const morvel::lint::Repair& r : fixed.applied) EXPECT_EQ(r.rule, Rule::tab);
+    EXPECT_EQ(morvel::lint::fix_source(tabs, false, RuleSet::none()).text, tabs);
+}

@@ -29,7 +29,8 @@ struct ColumnRig {
     morvel::Reader reader{in};
     morvel::StringOutput out, con_out;
     morvel::Writer out_w{out}, con_w{con_out};
-    morvel::Asm a{reader, out_w, con_w};
+    morvel::ConsoleListener messages{con_w};
+    morvel::Asm a{reader, out_w, messages};
 
     // The value column as select_val leaves it (at most its width, terminated), with digits
     // behind the terminator, which no reading may take.

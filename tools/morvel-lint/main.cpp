@@ -12,10 +12,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "lint/codes.h"
 #include "lint/diff.h"
 #include "lint/engine.h"
 #include "lint/fix.h"
 #include "lint/printer.h"
+#include "lint/report.h"
 #include "src/stream.h"
 #include "src/version.h"
 #include "src/writer.h"
@@ -35,25 +37,43 @@ enum ExitStatus { kExitClean = 0, kExitFailure = 1, kExitFindings = 2 };
 const char* const kUsage =
     "usage: morvel-lint [--fix | --diff] [--listing] [--rule=NAME,...] [--no-rule=NAME,...] "
     "FILE...\n"
-    "  (no option)      report the findings: FILE:LINE:COL: SEVERITY: MESSAGE [RULE]\n"
+    "  (no option)      report the findings: FILE:LINE:COL: SEVERITY: MESSAGE [RULE CODE]\n"
     "  --fix            repair what has one right answer, report what remains\n"
     "  --diff           print those repairs as a unified diff and change nothing (the\n"
     "                   findings that remain go to standard error)\n"
     "  --listing        list each line with its output offset and the bytes it wrote\n"
-    "  --rule=NAME,...  report only these rules; --no-rule=NAME,... leaves them out\n"
+    "  --format=FORM    gcc (the default), json (an array of findings) or sarif (SARIF 2.1.0)\n"
+    "  --columns=UNIT   bytes (the default), display (a double-byte character two) or chars\n"
+    "  --rule=NAME,...  report and repair only these rules or codes (ML204); --no-rule=NAME,...\n"
+    "                   leaves them out\n"
+    "  --list-rules     print each code with its rule and what it finds\n"
     "  --help           print this text\n"
     "  --version        print the version\n"
     "FILE - reads standard input (not with --fix). Rules: encoding, column, tab, keyword,\n"
-    "long-line, text, structure, length, reader.\n"
+    "long-line, text, structure, length, reader, value, preset, mnemonic, suppression,\n"
+    "document.\n"
     "Exit status: 0 when nothing but notes was found, 2 when an error or warning was found\n"
     "(after --fix: one that remains), 1 when a file cannot be read or written or the command\n"
     "line is wrong.\n";
 
+enum class Format { gcc, json, sarif };
+
 struct Settings {
     bool fix = false, diff = false, listing = false;
+    Format format = Format::gcc;
+    ColumnUnit columns = ColumnUnit::bytes;
     RuleSet rules = RuleSet::all();
     std::vector<const char*> files;
 };
+
+// Each code with its rule and what it finds, in the order of the codes.
+void list_rules() {
+    for (const CodeInfo& c : kCodes) {
+        char code[8];
+        code_text(c.code, code);
+        std::printf("%s  %-10s %s\n", code, rule_name(c.rule), c.what);
+    }
+}
 
 bool parse_rules(std::string_view list, bool keep, RuleSet& rules, bool& first_keep) {
     if (keep && first_keep) {
@@ -64,15 +84,23 @@ bool parse_rules(std::string_view list, bool keep, RuleSet& rules, bool& first_k
         const std::size_t comma = list.find(',');
         const std::string_view name = list.substr(0, comma);
         Rule r;
-        if (!rule_from_name(name, &r)) {
-            std::fprintf(stderr, "morvel-lint: unknown rule '%.*s'\n%s",
+        Code c;
+        if (rule_from_name(name, &r)) {
+            if (keep) {
+                rules.add(r);
+            } else {
+                rules.remove(r);
+            }
+        } else if (code_from_text(name, &c)) {
+            if (keep) {
+                rules.add(c);
+            } else {
+                rules.remove(c);
+            }
+        } else {
+            std::fprintf(stderr, "morvel-lint: unknown rule or code '%.*s'\n%s",
                          static_cast<int>(name.size()), name.data(), kUsage);
             return false;
-        }
-        if (keep) {
-            rules.add(r);
-        } else {
-            rules.remove(r);
         }
         list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
     }
@@ -92,6 +120,9 @@ int parse(int argc, char** argv, Settings& s) {
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return -1;
+        } else if (arg == "--list-rules") {
+            list_rules();
+            return -1;
         } else if (arg == "--version") {
             std::printf("morvel-lint (morvel ver.%s)\n", kVersion);
             return -1;
@@ -101,6 +132,33 @@ int parse(int argc, char** argv, Settings& s) {
             s.diff = true;
         } else if (arg == "--listing") {
             s.listing = true;
+        } else if (arg.rfind("--format=", 0) == 0) {
+            const std::string_view f = arg.substr(9);
+            if (f == "gcc") {
+                s.format = Format::gcc;
+            } else if (f == "json") {
+                s.format = Format::json;
+            } else if (f == "sarif") {
+                s.format = Format::sarif;
+            } else {
+                std::fprintf(stderr, "morvel-lint: unknown format '%.*s' (gcc, json or sarif)\n%s",
+                             static_cast<int>(f.size()), f.data(), kUsage);
+                return kExitFailure;
+            }
+        } else if (arg.rfind("--columns=", 0) == 0) {
+            const std::string_view c = arg.substr(10);
+            if (c == "bytes") {
+                s.columns = ColumnUnit::bytes;
+            } else if (c == "display") {
+                s.columns = ColumnUnit::display;
+            } else if (c == "chars") {
+                s.columns = ColumnUnit::chars;
+            } else {
+                std::fprintf(
+                    stderr, "morvel-lint: unknown column unit '%.*s' (bytes, display or chars)\n%s",
+                    static_cast<int>(c.size()), c.data(), kUsage);
+                return kExitFailure;
+            }
         } else if (arg.rfind("--rule=", 0) == 0) {
             if (!parse_rules(arg.substr(7), true, s.rules, first_keep)) return kExitFailure;
         } else if (arg.rfind("--no-rule=", 0) == 0) {
@@ -117,6 +175,9 @@ int parse(int argc, char** argv, Settings& s) {
     const char* wrong = nullptr;
     if (s.fix && s.diff) wrong = "--fix and --diff exclude each other";
     if (s.diff && s.listing) wrong = "--listing cannot be combined with --diff";
+    if (s.format != Format::gcc && (s.fix || s.diff || s.listing))
+        wrong = "--format=json and --format=sarif report findings only: not with --fix, --diff "
+                "or --listing";
     if (s.files.empty()) wrong = "no file given";
     for (const char* f : s.files) {
         if (s.fix && std::strcmp(f, "-") == 0)
@@ -153,7 +214,10 @@ int status_of(const Summary& s) {
 class Run {
   public:
     Run(const Settings& s, bool utf8, bool stdout_closed)
-        : settings_(s), utf8_(utf8), stdout_closed_(stdout_closed), out_(stdout_), err_(stderr_) {}
+        : settings_(s), utf8_(utf8), stdout_closed_(stdout_closed), out_(stdout_), err_(stderr_) {
+        if (s.format == Format::json) json_ = std::make_unique<JsonReport>(out_, s.columns);
+        if (s.format == Format::sarif) sarif_ = std::make_unique<SarifReport>(out_, kVersion);
+    }
     int file(const char* name);
     // Flushes both streams; the errno-style reason when standard output could not be written
     // (or was closed when the command started and something was meant for it), else 0.
@@ -164,11 +228,18 @@ class Run {
         return stdout_closed_ && out_.written() > 0 ? EBADF : 0;
     }
 
+    // Ends the JSON array or writes the SARIF log.
+    void finish_report() {
+        if (json_) json_->close();
+        if (sarif_) sarif_->close();
+    }
+
   private:
     Options options(Writer* listing) const {
         Options o;
         o.rules = settings_.rules;
-        o.utf8_console = utf8_;
+        // JSON and SARIF are UTF-8 whatever the console.
+        o.utf8_console = utf8_ || settings_.format != Format::gcc;
         o.listing = listing;
         return o;
     }
@@ -182,6 +253,8 @@ class Run {
     FdOutput stderr_{2};
     Writer out_;
     Writer err_;
+    std::unique_ptr<JsonReport> json_;
+    std::unique_ptr<SarifReport> sarif_;
 };
 
 int Run::lint_stream(const char* name) {
@@ -211,10 +284,18 @@ int Run::lint_stream(const char* name) {
         if (ahead->start()) in = ahead.get();
         stdout_.write_behind();
     }
-    Printer printer(out_, name);
+    Printer printer(out_, name, settings_.columns);
+    Sink* sink = &printer;
+    if (json_) {
+        json_->file(name);
+        sink = json_.get();
+    }
+    if (sarif_) {
+        sarif_->file(name);
+        sink = sarif_.get();
+    }
     if (settings_.listing && settings_.files.size() > 1) put_format(out_, "%s:\n", name);
-    const Summary s =
-        morvel::lint::lint(*in, options(settings_.listing ? &out_ : nullptr), printer);
+    const Summary s = morvel::lint::lint(*in, options(settings_.listing ? &out_ : nullptr), *sink);
     ahead.reset(); // stops its thread
     stdout_.write_in_place();
     if (fd != 0) close(fd);
@@ -301,12 +382,14 @@ int Run::repair(const char* name) {
     std::string original;
     struct stat read_st {};
     if (!read_source(name, !settings_.diff, original, read_st)) return kExitFailure;
-    const FixResult fixed = fix_source(original, utf8_);
+    const FixResult fixed = fix_source(original, utf8_, settings_.rules);
     Writer& report = settings_.diff ? err_ : out_;
     Printer printer(report, name);
     int status = kExitClean;
     for (const Refusal& r : fixed.refused) {
-        printer.finding({r.at, Severity::warning, Rule::encoding, r.message});
+        // Measured in bytes only: the file is UTF-8, not the Shift_JIS that the units count.
+        const ColumnCounts at{r.at.col, r.at.col, r.at.col};
+        printer.finding({r.at, Severity::warning, Rule::encoding, r.message, Code::ML002, at, at});
         status = kExitFindings;
     }
     const bool changed = fixed.text != original;
@@ -348,6 +431,7 @@ int main(int argc, char** argv) {
         // A file that cannot be read outweighs findings.
         if (s == kExitFailure || (s == kExitFindings && status == kExitClean)) status = s;
     }
+    run.finish_report();
     if (const int err = run.flush(); err != 0) {
         std::fprintf(stderr, "morvel-lint: cannot write standard output: %s\n",
                      std::strerror(err > 0 ? err : EIO));
