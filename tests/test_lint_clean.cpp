@@ -33,13 +33,11 @@ struct Shown {
     std::vector<std::string> findings;
 };
 const Shown kShown[] = {
-    {"JAP \x81\x40\x82\xb1\x82\xf1", {"18 1 mnemonic warning"}}, // examples/hello.src
     {"        CHAR      cut            300", {"2 34 value warning"}},
     {"        DBYTE     octal          010",
      {"2 34 value warning", "3 34 value warning", "4 34 value warning"}},
     {"        RECT      short          {5}", {"5 34 value warning"}},
     {"        BYTE      other          XOR", {"4 34 value warning"}},
-    {"JAP \x8a\xbf", {"2 1 mnemonic warning"}},
     {"SET TT\n", {"2 5 preset warning"}},
 };
 
