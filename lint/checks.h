@@ -7,7 +7,8 @@
 namespace morvel::lint {
 
 // What the engine calls on every check, in this order of the checks: encoding, tab, column,
-// keyword, text, length, structure, reader, long-line, value, preset, mnemonic. A check defines
+// keyword, text, length, structure, reader, long-line, value, preset, mnemonic,
+// document. A check defines
 // those it needs; the others do nothing. The calls are not virtual: the engine makes them for every
 // line.
 class Check {

@@ -89,7 +89,12 @@ namespace morvel::lint {
     X(ML302, 302, reader, "the code NUL, or a code of 0xFF80 or more, in text")                    \
     X(ML303, 303, reader, "a segment body without a segment header")                               \
     X(ML304, 304, reader, "an output of an odd number of bytes")                                   \
-    X(ML311, 311, document, "a file that is no source: a TAD file, or a binary file")
+    X(ML311, 311, document, "a file that is no source: a TAD file, or a binary file")              \
+    X(ML312, 312, document, "a text or figure block that no TS_TEXTEND or TS_FIGEND closes")       \
+    X(ML313, 313, document, "a TS_TEXTEND or TS_FIGEND that no TS_TEXT or TS_FIG opened")          \
+    X(ML314, 314, document, "a block end that closes a block of the other kind opened inside it")  \
+    X(ML315, 315, document, "a segment body too short for its layout (TS_FIG needs 24 bytes)")     \
+    X(ML316, 316, document, "bytes after the fields of a segment's layout")
 
 enum class Code : std::uint16_t {
 #define MORVEL_LINT_CODE_ENUM(name, n, rule, what) name = n,

@@ -6,6 +6,7 @@
 #include "lint/context.h"
 #include "lint/listing.h"
 #include "lint/rule_column.h"
+#include "lint/rule_document.h"
 #include "lint/rule_encoding.h"
 #include "lint/rule_keyword.h"
 #include "lint/rule_length.h"
@@ -116,6 +117,7 @@ class Engine final : public Listener {
         ctx_.guess_ = &guess_;
         ctx_.output_ = &out_;
         ctx_.recorded_ = &bytes_.bytes;
+        document_.enable(options.rules.has(Rule::document));
     }
 
     Summary run() {
@@ -169,6 +171,7 @@ class Engine final : public Listener {
     ValueCheck value_;
     PresetCheck preset_;
     MnemonicCheck mnemonic_;
+    DocumentCheck document_;
     template <typename F>
     void each_check(F f) {
         f(encoding_);
@@ -183,6 +186,7 @@ class Engine final : public Listener {
         f(value_);
         f(preset_);
         f(mnemonic_);
+        f(document_);
     }
     std::unique_ptr<Listing> listing_;
     Line line_;

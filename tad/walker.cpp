@@ -39,9 +39,11 @@ class Walker {
   public:
     Walker(Source& src, Document& doc, const WalkOptions& options, int depth, std::size_t& vobj,
            WalkResult* result)
-        : src_(src), doc_(doc), options_(options), depth_(depth), vobj_(vobj), result_(result) {}
+        : src_(&src), doc_(doc), options_(options), depth_(depth), vobj_(vobj), result_(result) {}
 
     void run();
+    // Reads on from another source (the push walker's next piece of complete items).
+    void reset_source(Source& src) { src_ = &src; }
 
   private:
     std::uint64_t characters();
@@ -64,7 +66,7 @@ class Walker {
         if (result_ != nullptr) result_->problems.push_back(p);
     }
 
-    Source& src_;
+    Source* src_;
     Document& doc_;
     const WalkOptions& options_;
     int depth_;
@@ -79,13 +81,13 @@ class Walker {
 
 void Walker::run() {
     for (;;) {
-        const std::size_t n = src_.fill(2);
-        if (n == 0 || src_.failed() || doc_.stopped()) break;
+        const std::size_t n = src_->fill(2);
+        if (n == 0 || src_->failed() || doc_.stopped()) break;
         if (n == 1) {
             odd_byte();
             break;
         }
-        const std::uint16_t w = load_le16(src_.data());
+        const std::uint16_t w = load_le16(src_->data());
         if (tad_format::opens_segment(w)) {
             segment();
         } else if (tad_format::is_language(w)) {
@@ -97,20 +99,20 @@ void Walker::run() {
 }
 
 std::uint64_t Walker::odd_byte() {
-    const std::uint64_t at = src_.offset();
-    doc_.odd_byte(at, depth_, src_.data()[0]);
-    src_.skip(1);
+    const std::uint64_t at = src_->offset();
+    doc_.odd_byte(at, depth_, src_->data()[0]);
+    src_->skip(1);
     problem({Problem::odd_byte, at, 0, 0, 0});
-    return src_.offset();
+    return src_->offset();
 }
 
 std::uint64_t Walker::characters() {
     if (codes_.empty()) codes_.resize(kCharsPiece);
-    Chars c{src_.offset(), depth_, plane_, codes_.data(), 0, false};
+    Chars c{src_->offset(), depth_, plane_, codes_.data(), 0, false};
     for (;;) {
-        const std::size_t n = src_.fill(2 * (kCharsPiece - c.count));
+        const std::size_t n = src_->fill(2 * (kCharsPiece - c.count));
         if (n < 2) break; // the end (an odd last byte is left to run)
-        const unsigned char* p = src_.data();
+        const unsigned char* p = src_->data();
         std::size_t i = 0;
         bool stop = false;
         for (; i + 2 <= n; i += 2) {
@@ -121,45 +123,45 @@ std::uint64_t Walker::characters() {
             }
             codes_[c.count++] = w;
         }
-        src_.skip(i);
+        src_->skip(i);
         if (stop) break;
         if (c.count == kCharsPiece) {
             doc_.characters(c);
-            c = Chars{src_.offset(), depth_, plane_, codes_.data(), 0, true};
+            c = Chars{src_->offset(), depth_, plane_, codes_.data(), 0, true};
             if (doc_.stopped()) break;
         }
     }
     if (c.count > 0) doc_.characters(c);
-    return src_.offset();
+    return src_->offset();
 }
 
 std::uint64_t Walker::language() {
     Language l;
-    l.offset = src_.offset();
+    l.offset = src_->offset();
     l.depth = depth_;
-    std::uint16_t w = load_le16(src_.data());
+    std::uint16_t w = load_le16(src_->data());
     while (w == kMultiLanguage) {
         l.prefix++;
-        src_.skip(2);
-        if (src_.fill(2) < 2) break;
-        w = load_le16(src_.data());
+        src_->skip(2);
+        if (src_->fill(2) < 2) break;
+        w = load_le16(src_->data());
     }
-    if (l.prefix == 0 || (src_.available() >= 2 && ends_language(w))) {
+    if (l.prefix == 0 || (src_->available() >= 2 && ends_language(w))) {
         l.last = w;
-        src_.skip(2);
+        src_->skip(2);
         plane_ = l.plane();
     } else {
         l.complete = false;
     }
     doc_.language(l);
-    return src_.offset();
+    return src_->offset();
 }
 
 std::uint64_t Walker::segment() {
     Segment seg;
-    seg.offset = src_.offset();
+    seg.offset = src_->offset();
     seg.depth = depth_;
-    if (!read_header(seg)) return src_.offset();
+    if (!read_header(seg)) return src_->offset();
     const bool keep = seg.id == seg_word(seg_id::TS_DFUSEN) && options_.specified_fusen;
     if (seg.length <= options_.body_limit || (keep && seg.length <= kWholeLimit)) {
         whole_body(seg);
@@ -170,14 +172,14 @@ std::uint64_t Walker::segment() {
     }
     if (!seg.truncated && (seg.length & 1u) != 0)
         problem({Problem::odd_length, seg.offset, seg.id, seg.length, 0});
-    return src_.offset();
+    return src_->offset();
 }
 
 // Reads the identifier and length; false when the data ends inside them (the segment is then
 // reported whole).
 bool Walker::read_header(Segment& seg) {
-    const std::size_t got = src_.fill(tad_format::kLongHeaderSize);
-    const unsigned char* h = src_.data();
+    const std::size_t got = src_->fill(tad_format::kLongHeaderSize);
+    const unsigned char* h = src_->data();
     seg.id = load_le16(h);
     seg.symbol = seg_symbol_name(static_cast<SCODE>(seg.id & 0xFF));
     if (got >= tad_format::kShortHeaderSize) {
@@ -191,7 +193,7 @@ bool Walker::read_header(Segment& seg) {
         seg.length = seg.large ? load_le32(h + 4) : load_le16(h + 2);
     }
     std::memcpy(seg.header, h, seg.header_size);
-    src_.skip(seg.header_size);
+    src_->skip(seg.header_size);
     if (!seg.header_cut) return true;
     doc_.segment_begin(seg);
     doc_.segment_end(seg);
@@ -223,16 +225,16 @@ void Walker::whole_body(Segment& seg) {
 void Walker::read_whole(Segment& seg, std::vector<unsigned char>* kept) {
     if (kept != nullptr) {
         kept->reserve(seg.length);
-        seg.present = src_.append_to(*kept, seg.length);
+        seg.present = src_->append_to(*kept, seg.length);
         seg.body = kept->data();
-    } else if (src_.in_memory() || seg.length <= Source::kWindow) {
-        seg.present = src_.fill(seg.length);
-        seg.body = src_.data();
-        src_.skip(static_cast<std::size_t>(seg.present)); // the bytes stay until the next fill
+    } else if (src_->in_memory() || seg.length <= Source::kWindow) {
+        seg.present = src_->fill(seg.length);
+        seg.body = src_->data();
+        src_->skip(static_cast<std::size_t>(seg.present)); // the bytes stay until the next fill
     } else {
         body_.clear();
         body_.reserve(seg.length);
-        seg.present = src_.append_to(body_, seg.length);
+        seg.present = src_->append_to(body_, seg.length);
         seg.body = body_.data();
     }
     seg.whole = true;
@@ -268,13 +270,13 @@ void Walker::body_in_pieces(Segment& seg, std::vector<unsigned char>* prefix) {
     while (done < seg.length) {
         const auto want =
             static_cast<std::size_t>(std::min<std::uint64_t>(seg.length - done, Source::kWindow));
-        const std::size_t got = src_.fill(want);
+        const std::size_t got = src_->fill(want);
         if (got == 0) break;
         if (prefix != nullptr && prefix->size() < kPrefix)
-            prefix->insert(prefix->end(), src_.data(),
-                           src_.data() + std::min(got, kPrefix - prefix->size()));
-        raw(seg, RawReason::too_large, detail, src_.data(), got, done);
-        src_.skip(got);
+            prefix->insert(prefix->end(), src_->data(),
+                           src_->data() + std::min(got, kPrefix - prefix->size()));
+        raw(seg, RawReason::too_large, detail, src_->data(), got, done);
+        src_->skip(got);
         done += got;
         if (doc_.stopped()) break;
     }
@@ -366,7 +368,198 @@ WalkResult run_walk(Source& src, Document& doc, const WalkOptions& options) {
     return result;
 }
 
+// The bytes at the front of p[0, n) that make whole items, as the walker reads them; *large set
+// (and the header's size returned) when the first item is a segment whose body is over limit.
+std::size_t whole_items(const unsigned char* p, std::size_t n, std::size_t limit, bool* large) {
+    std::size_t i = 0;
+    *large = false;
+    while (i + 2 <= n) {
+        const std::uint16_t w = load_le16(p + i);
+        if (tad_format::opens_segment(w)) {
+            if (i + tad_format::kShortHeaderSize > n) break;
+            std::size_t header = tad_format::kShortHeaderSize;
+            std::uint64_t length = load_le16(p + i + 2);
+            if (length == tad_format::kLongLength) {
+                if (i + tad_format::kLongHeaderSize > n) break;
+                header = tad_format::kLongHeaderSize;
+                length = load_le32(p + i + 4);
+            }
+            if (length > limit) {
+                if (i == 0) {
+                    *large = true;
+                    return header;
+                }
+                break;
+            }
+            if (i + header + length > n) break;
+            i += header + static_cast<std::size_t>(length);
+        } else if (tad_format::is_language(w)) {
+            std::size_t j = i;
+            while (j + 2 <= n && load_le16(p + j) == kMultiLanguage && j - i < Source::kWindow)
+                j += 2;
+            if (j - i >= Source::kWindow) { // a run of 0xFEFE words this long ends here
+                i = j;
+                continue;
+            }
+            if (j + 2 > n) break; // its last word is still to come
+            i = j == i || ends_language(load_le16(p + j)) ? j + 2 : j;
+        } else {
+            while (i + 2 <= n) {
+                const std::uint16_t c = load_le16(p + i);
+                if (tad_format::opens_segment(c) || tad_format::is_language(c)) break;
+                i += 2;
+            }
+        }
+    }
+    return i;
+}
+
 } // namespace
+
+struct PushWalker::State {
+    State(Document& d, const WalkOptions& o, bool k)
+        : doc(d), options(o), keep(k), none(nullptr, 0, 0),
+          walker(none, doc, options, 0, vobj, k ? &result : nullptr) {}
+
+    void walk_whole();
+    void large_begin(std::size_t header);
+    void large_piece(const unsigned char* p, std::size_t n);
+    void large_end();
+
+    Document& doc;
+    WalkOptions options;
+    bool keep;
+    WalkResult result;
+    std::size_t vobj = 0;
+    Source none;
+    Walker walker;
+    std::vector<unsigned char> held; // bytes not yet walked, from pos on
+    std::size_t pos = 0;
+    std::uint64_t base = 0; // offset of held[pos]
+    bool large = false;     // a body over the limit is arriving
+    Segment seg;            // ... of this segment
+    std::vector<unsigned char> prefix;
+    char detail[80] = {};
+};
+
+void PushWalker::State::walk_whole() {
+    for (;;) {
+        const std::size_t n = held.size() - pos;
+        bool over = false;
+        const std::size_t k = whole_items(held.data() + pos, n, options.body_limit, &over);
+        if (over) {
+            large_begin(k);
+            if (large) break;
+            continue;
+        }
+        if (k == 0) break;
+        Source src(held.data() + pos, k, base);
+        walker.reset_source(src);
+        walker.run();
+        walker.reset_source(none);
+        pos += k;
+        base += k;
+        if (doc.stopped()) break;
+    }
+    if (pos > 0 && pos >= held.size() / 2) {
+        held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(pos));
+        pos = 0;
+    }
+}
+
+void PushWalker::State::large_begin(std::size_t header) {
+    seg = Segment{};
+    seg.offset = base;
+    const unsigned char* h = held.data() + pos;
+    seg.id = load_le16(h);
+    seg.symbol = seg_symbol_name(static_cast<SCODE>(seg.id & 0xFF));
+    seg.large = header == tad_format::kLongHeaderSize;
+    seg.header_size = header;
+    seg.length = seg.large ? load_le32(h + 4) : load_le16(h + 2);
+    std::memcpy(seg.header, h, header);
+    pos += header;
+    base += header;
+    doc.segment_begin(seg);
+    std::snprintf(detail, sizeof detail, "%u bytes, over the %zu bytes decoded at once", seg.length,
+                  options.body_limit);
+    large = true;
+    prefix.clear();
+    const std::size_t n = held.size() - pos;
+    held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(pos));
+    pos = 0;
+    // What follows the header now: the body's first bytes, and perhaps items after it.
+    std::vector<unsigned char> rest;
+    rest.swap(held);
+    large_piece(rest.data(), n);
+}
+
+void PushWalker::State::large_piece(const unsigned char* p, std::size_t n) {
+    const std::uint64_t left = seg.length - seg.present;
+    const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(left, n));
+    if (take > 0) {
+        if (options.specified_fusen && seg.id == seg_word(seg_id::TS_DFUSEN) &&
+            prefix.size() < kPrefix)
+            prefix.insert(prefix.end(), p, p + std::min(take, kPrefix - prefix.size()));
+        doc.raw(seg, Raw{RawReason::too_large, detail, p, take, seg.present});
+        seg.present += take;
+        base += take;
+    }
+    if (seg.present == seg.length) {
+        large_end();
+        held.insert(held.end(), p + take, p + n);
+    }
+}
+
+void PushWalker::State::large_end() {
+    large = false;
+    seg.truncated = seg.present < seg.length;
+    if (seg.truncated && keep)
+        result.problems.push_back({Problem::body_cut, seg.offset, seg.id, seg.length, seg.present});
+    if (!seg.truncated && (seg.length & 1u) != 0 && keep)
+        result.problems.push_back({Problem::odd_length, seg.offset, seg.id, seg.length, 0});
+    doc.segment_end(seg);
+    if (seg.id == seg_word(seg_id::TS_DFUSEN) && options.specified_fusen)
+        options.specified_fusen(seg, prefix);
+}
+
+PushWalker::PushWalker(Document& doc, const WalkOptions& options, bool keep_problems)
+    : state_(std::make_unique<State>(doc, options, keep_problems)) {}
+
+PushWalker::~PushWalker() = default;
+
+void PushWalker::feed(const unsigned char* p, std::size_t n) {
+    State& s = *state_;
+    if (n == 0 || s.doc.stopped()) return;
+    if (s.large) {
+        s.large_piece(p, n);
+    } else {
+        s.held.insert(s.held.end(), p, p + n);
+    }
+    if (!s.large) s.walk_whole();
+}
+
+WalkResult PushWalker::finish() {
+    State& s = *state_;
+    if (s.large) {
+        s.large_end();
+    } else if (s.pos < s.held.size() && !s.doc.stopped()) {
+        // The end of the data: a header or body cut short, an odd last byte.
+        Source src(s.held.data() + s.pos, s.held.size() - s.pos, s.base);
+        s.walker.reset_source(src);
+        s.walker.run();
+        s.walker.reset_source(s.none);
+        s.base = src.offset();
+        s.held.clear();
+        s.pos = 0;
+    }
+    s.result.size = s.base;
+    if (s.result.size == 0) s.result.problems.push_back({});
+    return s.result;
+}
+
+std::uint64_t PushWalker::walked() const {
+    return state_->base;
+}
 
 WalkResult walk(Input& in, Document& doc, const WalkOptions& options) {
     Source src(in);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,32 @@ struct WalkResult {
 WalkResult walk(Input& in, Document& doc, const WalkOptions& options = {});
 WalkResult walk(const unsigned char* data, std::size_t size, Document& doc,
                 const WalkOptions& options = {});
+
+// The walker fed by the stream's writer instead of pulling from an Input: feed() takes the
+// stream in pieces of any size, and each item goes to the Document as soon as its last byte has
+// arrived, with what walk() would deliver for it. What is held stays bounded: at most one
+// unfinished item, a body of at most body_limit bytes (a larger body goes on in raw pieces as
+// its bytes arrive, and a TS_DFUSEN body is held only up to body_limit). A run of characters
+// split by a piece comes as two runs.
+class PushWalker {
+  public:
+    // keep_problems false: the stream's problems are not collected (finish() holds none but an
+    // empty stream), so that memory stays bounded whatever the stream.
+    explicit PushWalker(Document& doc, const WalkOptions& options = {}, bool keep_problems = true);
+    ~PushWalker();
+    PushWalker(const PushWalker&) = delete;
+    PushWalker& operator=(const PushWalker&) = delete;
+
+    void feed(const unsigned char* p, std::size_t n);
+    // The end of the stream: what is held is walked as the end of the data.
+    WalkResult finish();
+    // Offset of the first byte not yet walked: items before it have been delivered.
+    std::uint64_t walked() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // One line for a problem ("offset 0x...: ..."), without the line end.
 void describe(const Problem& problem, Writer& out);

@@ -45,7 +45,7 @@ LintRun lint_text(const std::string& source, bool utf8_console, bool listing) {
 std::vector<Found> not_notes(const std::vector<Found>& found) {
     std::vector<Found> out;
     for (const Found& f : found) {
-        if (f.rule != "reader") out.push_back(f);
+        if (f.rule != "reader" && !(f.rule == "document" && f.severity == "note")) out.push_back(f);
     }
     return out;
 }

@@ -23,7 +23,7 @@ struct LintRun {
 };
 
 LintRun lint_text(const std::string& source, bool utf8_console = false, bool listing = false);
-// The findings that are not [reader] notes.
+// The findings but the [reader] notes and the [document] notes.
 std::vector<Found> not_notes(const std::vector<Found>& found);
 
 // The rows of a fixture table: "LINE COL RULE SEVERITY", comments after '#' dropped.

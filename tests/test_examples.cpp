@@ -25,7 +25,9 @@ TEST(Examples, Segments) {
                   "B0 FF 22 00  01 00  41  FE  01  60 79 FE FF  78 56 34 12  64 00 C8 00"
                   "00 00 FF 10  20 00  01 01  01 02  00"
                   // The number block: 1, 0x20, -1.
-                  "01 00 20 00 FF FF")));
+                  "01 00 20 00 FF FF"
+                  // TS_FIGEND, no body: the end of the figure.
+                  "E4 FF 00 00")));
 }
 
 TEST(Examples, Hello) {

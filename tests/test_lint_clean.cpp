@@ -1,5 +1,6 @@
 // No false alarms: the examples (but the one made of mistakes), the documentation's examples and
-// every source that taddump --source writes draw no finding but [reader] notes, except the
+// every source that taddump --source writes draw no finding but [reader] notes and the
+// [document] notes of bytes past a layout, except the
 // warnings about the silent conversions that an example shows on purpose; and the listing
 // accounts for every byte they write.
 #include <gtest/gtest.h>
@@ -38,7 +39,15 @@ const Shown kShown[] = {
      {"2 34 value warning", "3 34 value warning", "4 34 value warning"}},
     {"        RECT      short          {5}", {"5 34 value warning"}},
     {"        BYTE      other          XOR", {"4 34 value warning"}},
+    {"SET TT\nset ts_textend", {"2 5 preset warning", "3 1 document warning"}},
     {"SET TT\n", {"2 5 preset warning"}},
+    // A figure start too short for its layout, shown as what taddump makes of it.
+    {"LEN:                             8\n        RECT      frame", {"6 1 document warning"}},
+    // Segments that show how rows make a header and a fusen word, with fewer bytes than the
+    // layouts of their identifiers hold.
+    {"LEN:                             6\n        DBYTE     width          640",
+     {"1 1 document warning"}},
+    {"LEN:                             4\nSUBID:                           1", {"1 1 document warning"}},
 };
 
 // The findings an example is expected to draw (none but for the ones above).
