@@ -231,10 +231,17 @@ void SourceView::raw(const tad::Segment& seg, const tad::Raw& r) {
     header_once(seg, Note{});
     // The fusen word is in the header rows already.
     const std::size_t skip = r.at == 0 && seg.whole ? fields_start(seg) : 0;
-    if (r.size <= skip) return;
     Note why;
     why.set("%s", raw_reason(r));
     if (r.detail[0] != '\0' && r.reason != tad::RawReason::private_data) why.add("%s", r.detail);
+    if (r.size <= skip) {
+        // No bytes to write as words; a body too short for its layout is still said to be.
+        if (r.reason == tad::RawReason::malformed) {
+            sink_.close_blocks(true);
+            sink_.comment("%s", why.text);
+        }
+        return;
+    }
     Rows rows(sink_, r.bytes + skip, r.size - skip);
     rows.rest_as_words(why.text);
 }

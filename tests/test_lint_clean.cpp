@@ -151,6 +151,43 @@ TEST(LintClean, DocumentationExamples) {
     }
 }
 
+// The findings on a source that taddump wrote, but the [document] findings at the places where
+// it marked the stream: a body that does not fit its layout at a segment written with the
+// remark "malformed", a block never closed at the SET or segment of its TS_TEXT or TS_FIG, an
+// end out of order at the SET or segment of a TS_TEXTEND or TS_FIGEND.
+std::string unmarked(const std::string& back, const std::vector<Found>& found) {
+    std::vector<std::string> lines;
+    std::istringstream in(back);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    // The lines of the segment that starts at line n (1-based): a SET line, or BEGIN SEGMENT up
+    // to its END SEGMENT, with the comment taddump writes before it.
+    auto segment = [&](std::int64_t n) {
+        std::string s;
+        if (n < 2 || n > static_cast<std::int64_t>(lines.size())) return s;
+        const auto at = static_cast<std::size_t>(n - 1);
+        s = lines[at - 1] + "\n" + lines[at] + "\n";
+        if (lines[at].rfind("SET ", 0) == 0) return s;
+        if (lines[at] != "BEGIN SEGMENT") return std::string();
+        for (std::size_t i = at + 1; i < lines.size() && lines[i] != "END SEGMENT"; i++)
+            s += lines[i] + "\n";
+        return s;
+    };
+    std::string left;
+    for (const Found& f : not_notes(found)) {
+        const std::string s = f.rule == "document" ? segment(f.line) : std::string();
+        bool marked = false;
+        if (f.code == "ML315") {
+            marked = s.find("// malformed") != std::string::npos;
+        } else if (f.code == "ML312") {
+            marked = s.find("TS_TEXT") != std::string::npos || s.find("TS_FIG") != std::string::npos;
+        } else if (f.code == "ML313" || f.code == "ML314") {
+            marked = s.find("END") != std::string::npos && s.find("TS_") != std::string::npos;
+        }
+        if (!marked) left += f.key() + " " + f.code + ": " + f.message + "\n";
+    }
+    return left;
+}
+
 TEST(LintClean, TaddumpSourcesOfTheExamples) {
     std::vector<std::string> sources = {repo_file("examples/hello.src"),
                                         repo_file("examples/segments.src"),
@@ -161,7 +198,7 @@ TEST(LintClean, TaddumpSourcesOfTheExamples) {
     for (const std::string& s : sources) {
         const std::string tad = assemble_text(s).out;
         const std::string back = source_view(tad);
-        EXPECT_EQ(describe(not_notes(lint_text(back).found)), "") << back;
+        EXPECT_EQ(unmarked(back, lint_text(back).found), "") << back;
     }
 }
 
@@ -240,6 +277,7 @@ std::string random_stream(std::mt19937& rng) {
 
 TEST(LintClean, TaddumpSourcesOfRandomStreams) {
     std::mt19937 rng(20260);
+    int documents = 0; // streams whose sources draw [document] findings
     for (int i = 0; i < 400; i++) {
         const std::string tad = i % 4 == 0 ? [&] {
             std::string junk(static_cast<std::size_t>(rng() % 300), '\0');
@@ -249,12 +287,19 @@ TEST(LintClean, TaddumpSourcesOfRandomStreams) {
                                            : random_stream(rng);
         const std::string back = source_view(tad);
         const LintRun run = lint_text(back);
-        ASSERT_EQ(describe(not_notes(run.found)), "") << "stream " << i << "\n" << back;
+        ASSERT_EQ(unmarked(back, run.found), "") << "stream " << i << "\n" << back;
+        for (const Found& f : not_notes(run.found)) {
+            if (f.rule == "document") {
+                documents++;
+                break;
+            }
+        }
         std::string problem;
         ASSERT_EQ(to_hex(listed_bytes(lint_text(back, false, true).listing, &problem)),
                   to_hex(tad));
         ASSERT_EQ(problem, "");
     }
+    EXPECT_GT(documents, 20); // the streams are malformed often enough to test the rule
 }
 
 } // namespace

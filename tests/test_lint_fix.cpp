@@ -108,7 +108,7 @@ TEST(LintFix, DiffShowsTheSameRepairs) {
                     "+++ crlf.src\n"
                     "@@ -1,7 +1,7 @@\n"
                     " BEGIN SEGMENT\r\n"
-                    " ID:                              TS_FIG\r\n"
+                    " ID:                              0x80\r\n"
                     "-LEN:                             AUTO\r\n"
                     "-         DBYTE    width          640\r\n"
                     "+LEN:                             2\r\n"
