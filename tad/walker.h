@@ -60,7 +60,8 @@ WalkResult walk(const unsigned char* data, std::size_t size, Document& doc,
 // arrived, with what walk() would deliver for it. What is held stays bounded: at most one
 // unfinished item, a body of at most body_limit bytes (a larger body goes on in raw pieces as
 // its bytes arrive, and a TS_DFUSEN body is held only up to body_limit). A run of characters
-// split by a piece comes as two runs.
+// split by a piece comes as two runs, and a run of 0xFEFE words longer than Source::kWindow
+// bytes as two language specifiers.
 class PushWalker {
   public:
     // keep_problems false: the stream's problems are not collected (finish() holds none but an

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "src/stream.h"
+#include "tad/input.h"
 #include "tad/walker.h"
 #include "tests/support/expect.h"
 
@@ -242,6 +243,97 @@ TEST(TadWalker, InputInPiecesWalksAsInMemory) {
         }
         if (HasFailure()) return;
     }
+}
+
+// The log with the pieces that depend on how the bytes arrive joined up: runs of characters left
+// out (their codes are compared), the raw pieces of one large body as one.
+std::string joined(const std::string& log) {
+    std::string out;
+    std::size_t i = 0;
+    unsigned long long large = 0;
+    bool in_large = false;
+    while (i < log.size()) {
+        const std::size_t e = log.find('\n', i);
+        const std::string line = log.substr(i, e - i);
+        i = e + 1;
+        if (line.rfind("chars@", 0) == 0) continue;
+        if (line.rfind("raw 4 ", 0) == 0) {
+            large += std::stoull(line.substr(line.rfind(" n") + 2));
+            in_large = true;
+            continue;
+        }
+        if (in_large) out += "raw 4 n" + std::to_string(large) + "\n";
+        in_large = false;
+        large = 0;
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Fed to the push walker in pieces of any size, the stream gives the items walk() gives.
+TEST(TadWalker, FedInPiecesWalksAsInMemory) {
+    std::mt19937 engine(28);
+    auto rng = [&engine] { return static_cast<unsigned>(engine()); };
+    WalkOptions small;
+    small.body_limit = 64;
+    int large = 0;
+    for (int round = 0; round < 300; round++) {
+        std::string tad;
+        for (int i = static_cast<int>(rng() % 12); i > 0; i--) {
+            switch (rng() % 5) {
+            case 0:
+                for (unsigned n = rng() % 300; n > 0; n--) tad += le16(0x2121 + rng() % 0x5E5E);
+                break;
+            case 1: {
+                const unsigned len = rng() % 3 == 0 ? 70000 + rng() % 1000 : rng() % 200;
+                const std::string body(len, static_cast<char>(rng()));
+                if (len >= 0xFFFF) {
+                    tad += le16(0xFF80 + rng() % 0x80) + le16(0xFFFF) + le16(len & 0xFFFF) +
+                           le16(len >> 16) + body;
+                } else {
+                    tad += seg_header(0xFF80 + rng() % 0x80, len) + body;
+                }
+                if (len > small.body_limit) large++;
+                break;
+            }
+            case 2:
+                tad += le16(0xFE00 + rng() % 0x100) + (rng() % 2 ? le16(0xFEFE) : "");
+                break;
+            case 3: // a text block and its end, whose items change the plane
+                tad += seg_header(0xFFE1, 24) + std::string(22, '\0') + le16(0x0021 + rng() % 3) +
+                       le16(0x2330) + seg_header(0xFFE2, 0);
+                break;
+            default:
+                tad += static_cast<char>(rng());
+            }
+        }
+        WalkResult whole_result;
+        const Recorder whole = walk_memory(tad, small, &whole_result);
+        for (unsigned most : {1u, 7u, 300u, 100000u}) {
+            Recorder r;
+            PushWalker push(r, small);
+            for (std::size_t at = 0; at < tad.size();) {
+                const std::size_t n = std::min<std::size_t>(1 + rng() % most, tad.size() - at);
+                push.feed(reinterpret_cast<const unsigned char*>(tad.data()) + at, n);
+                at += n;
+                // What is held back is one unfinished item: a header and a body up to the
+                // limit, or a run of 0xFEFE words, which is cut after a window's worth.
+                EXPECT_LE(at - push.walked(), Source::kWindow + 8 + small.body_limit) << round;
+            }
+            const WalkResult w = push.finish();
+            EXPECT_EQ(joined(r.log), joined(whole.log)) << "round " << round << " most " << most;
+            EXPECT_EQ(r.codes, whole.codes);
+            EXPECT_EQ(r.bytes, whole.bytes);
+            EXPECT_EQ(w.size, tad.size());
+            ASSERT_EQ(w.problems.size(), whole_result.problems.size());
+            for (std::size_t k = 0; k < w.problems.size(); k++) {
+                EXPECT_EQ(w.problems[k].kind, whole_result.problems[k].kind);
+                EXPECT_EQ(w.problems[k].offset, whole_result.problems[k].offset);
+            }
+        }
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(large, 20);
 }
 
 TEST(TadWalker, ReadFailureStopsTheWalk) {
