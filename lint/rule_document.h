@@ -37,7 +37,9 @@ class DocumentCheck : public Check {
     // What the walker calls.
     struct Reading final : tad::Document {
         explicit Reading(DocumentCheck& c) : check(c) {}
-        void item(const tad::Segment& seg, const tad::Item& item) override { check.item(seg, item); }
+        void item(const tad::Segment& seg, const tad::Item& item) override {
+            check.item(seg, item);
+        }
         void raw(const tad::Segment& seg, const tad::Raw& raw) override { check.raw(seg, raw); }
         DocumentCheck& check;
     };

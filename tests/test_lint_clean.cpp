@@ -47,7 +47,8 @@ const Shown kShown[] = {
     // layouts of their identifiers hold.
     {"LEN:                             6\n        DBYTE     width          640",
      {"1 1 document warning"}},
-    {"LEN:                             4\nSUBID:                           1", {"1 1 document warning"}},
+    {"LEN:                             4\nSUBID:                           1",
+     {"1 1 document warning"}},
 };
 
 // The findings an example is expected to draw (none but for the ones above).
@@ -179,7 +180,8 @@ std::string unmarked(const std::string& back, const std::vector<Found>& found) {
         if (f.code == "ML315") {
             marked = s.find("// malformed") != std::string::npos;
         } else if (f.code == "ML312") {
-            marked = s.find("TS_TEXT") != std::string::npos || s.find("TS_FIG") != std::string::npos;
+            marked =
+                s.find("TS_TEXT") != std::string::npos || s.find("TS_FIG") != std::string::npos;
         } else if (f.code == "ML313" || f.code == "ML314") {
             marked = s.find("END") != std::string::npos && s.find("TS_") != std::string::npos;
         }
@@ -203,13 +205,17 @@ TEST(LintClean, TaddumpSourcesOfTheExamples) {
 }
 
 // The sources taddump writes for a well-formed stream of every kind of segment (typed rows,
-// remarks, the spellings morvel reads back exactly, text blocks in segments) are clean.
+// remarks, the spellings morvel reads back exactly, text blocks in segments) are clean: not even
+// a [document] note.
 TEST(LintClean, TaddumpSourcesOfEveryKindOfSegment) {
     for (const SourceFixture& f : source_fixtures()) {
         const std::string tad = assemble_text(source_fixture_text(f)).out;
         ASSERT_FALSE(tad.empty()) << f.kind;
         const std::string back = source_view(tad);
-        EXPECT_EQ(describe(not_notes(lint_text(back).found)), "") << f.kind << "\n" << back;
+        const std::vector<Found> found = lint_text(back).found;
+        EXPECT_EQ(describe(not_notes(found)), "") << f.kind << "\n" << back;
+        for (const Found& d : found)
+            EXPECT_NE(d.rule, "document") << f.kind << ": " << d.key() << ": " << d.message;
     }
 }
 
