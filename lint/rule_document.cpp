@@ -40,6 +40,7 @@ void name_segment(Text& t, const tad::Segment& seg) {
 DocumentCheck::DocumentCheck() {
     tad::WalkOptions options;
     options.body_limit = kBodyLimit;
+    options.characters = false;
     walker_ = std::make_unique<tad::PushWalker>(reading_, options, false);
 }
 

@@ -3,6 +3,7 @@
 #include "tad/walker.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "src/revf.h"
@@ -26,6 +27,25 @@ constexpr std::size_t kLargestPreset = 64;
 
 bool ends_language(std::uint16_t w) {
     return (w & 0xFF00) == 0 || ((w & 0xFF00) == 0xFE00 && w != kMultiLanguage);
+}
+
+// The bytes at the front of p[0, n) that are whole words of characters: no word opens a
+// segment or is a language specifier. Eight bytes at a time while no word is 0xFE00 or more.
+std::size_t character_bytes(const unsigned char* p, std::size_t n) {
+    std::size_t i = 0;
+    for (; std::endian::native == std::endian::little && i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        // Little-endian words: a word is 0xFE00 or more when its high byte, inverted and with
+        // the lowest bit cleared, is 0: a 16-bit lane of y that is 0.
+        const std::uint64_t y = ~v & 0xFE00FE00FE00FE00;
+        if (((y - 0x0001000100010001) & ~y & 0x8000800080008000) != 0) break;
+    }
+    for (; i + 2 <= n; i += 2) {
+        const std::uint16_t w = load_le16(p + i);
+        if (tad_format::opens_segment(w) || tad_format::is_language(w)) break;
+    }
+    return i;
 }
 
 // The plane a text block's lang field starts: 0x00nn and 0xFEnn name (0, nn).
@@ -107,6 +127,16 @@ std::uint64_t Walker::odd_byte() {
 }
 
 std::uint64_t Walker::characters() {
+    if (!options_.characters) {
+        for (;;) {
+            const std::size_t n = src_->fill(2 * kCharsPiece);
+            if (n < 2) break;
+            const std::size_t i = character_bytes(src_->data(), n);
+            src_->skip(i);
+            if (i < (n & ~std::size_t{1})) break;
+        }
+        return src_->offset();
+    }
     if (codes_.empty()) codes_.resize(kCharsPiece);
     Chars c{src_->offset(), depth_, plane_, codes_.data(), 0, false};
     for (;;) {
@@ -404,11 +434,7 @@ std::size_t whole_items(const unsigned char* p, std::size_t n, std::size_t limit
             if (j + 2 > n) break; // its last word is still to come
             i = j == i || ends_language(load_le16(p + j)) ? j + 2 : j;
         } else {
-            while (i + 2 <= n) {
-                const std::uint16_t c = load_le16(p + i);
-                if (tad_format::opens_segment(c) || tad_format::is_language(c)) break;
-                i += 2;
-            }
+            i += character_bytes(p + i, n - i);
         }
     }
     return i;
@@ -421,9 +447,11 @@ struct PushWalker::State {
         : doc(d), options(o), keep(k), none(nullptr, 0, 0),
           walker(none, doc, options, 0, vobj, k ? &result : nullptr) {}
 
-    void walk_whole();
-    void large_begin(std::size_t header);
-    void large_piece(const unsigned char* p, std::size_t n);
+    void take(const unsigned char* p, std::size_t n);
+    void consume(const unsigned char* p, std::size_t n);
+    void walk_items(const unsigned char* p, std::size_t n);
+    void large_begin(const unsigned char* h, std::size_t header);
+    std::size_t large_piece(const unsigned char* p, std::size_t n);
     void large_end();
 
     Document& doc;
@@ -433,81 +461,103 @@ struct PushWalker::State {
     std::size_t vobj = 0;
     Source none;
     Walker walker;
-    std::vector<unsigned char> held; // bytes not yet walked, from pos on
-    std::size_t pos = 0;
-    std::uint64_t base = 0; // offset of held[pos]
-    bool large = false;     // a body over the limit is arriving
-    Segment seg;            // ... of this segment
+    std::vector<unsigned char> held;  // the unfinished item at the end of what came
+    std::vector<unsigned char> spare; // held's bytes while they are walked
+    std::uint64_t base = 0;           // offset of the first byte not walked
+    bool large = false;               // a body over the limit is arriving
+    Segment seg;                      // ... of this segment
     std::vector<unsigned char> prefix;
     char detail[80] = {};
 };
 
-void PushWalker::State::walk_whole() {
-    for (;;) {
-        const std::size_t n = held.size() - pos;
-        bool over = false;
-        const std::size_t k = whole_items(held.data() + pos, n, options.body_limit, &over);
-        if (over) {
-            large_begin(k);
-            if (large) break;
-            continue;
-        }
-        if (k == 0) break;
-        Source src(held.data() + pos, k, base);
-        walker.reset_source(src);
-        walker.run();
-        walker.reset_source(none);
-        pos += k;
-        base += k;
-        if (doc.stopped()) break;
+// New bytes: walked where they are when nothing is held, else after what is held.
+void PushWalker::State::take(const unsigned char* p, std::size_t n) {
+    if (held.empty()) {
+        consume(p, n);
+        return;
     }
-    if (pos > 0 && pos >= held.size() / 2) {
-        held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(pos));
-        pos = 0;
-    }
+    held.insert(held.end(), p, p + n);
+    // While the held item is unfinished its bytes stay where they are.
+    bool over = false;
+    if (whole_items(held.data(), held.size(), options.body_limit, &over) == 0 && !over) return;
+    spare.swap(held);
+    held.clear();
+    consume(spare.data(), spare.size());
+    spare.clear();
 }
 
-void PushWalker::State::large_begin(std::size_t header) {
+// Walks the whole items at p, passes a large body on, and holds what is left unfinished.
+void PushWalker::State::consume(const unsigned char* p, std::size_t n) {
+    while (n > 0 && !doc.stopped()) {
+        if (large) {
+            const std::size_t t = large_piece(p, n);
+            p += t;
+            n -= t;
+            continue;
+        }
+        if (!options.characters) {
+            const std::size_t c = character_bytes(p, n);
+            if (c > 0) {
+                p += c;
+                n -= c;
+                base += c;
+                continue;
+            }
+        }
+        bool over = false;
+        const std::size_t k = whole_items(p, n, options.body_limit, &over);
+        if (over) {
+            large_begin(p, k);
+        } else if (k == 0) {
+            break;
+        } else {
+            walk_items(p, k);
+        }
+        p += k;
+        n -= k;
+    }
+    if (n > 0 && !large && !doc.stopped()) held.assign(p, p + n);
+}
+
+void PushWalker::State::walk_items(const unsigned char* p, std::size_t n) {
+    Source src(p, n, base);
+    walker.reset_source(src);
+    walker.run();
+    walker.reset_source(none);
+    base += n;
+}
+
+void PushWalker::State::large_begin(const unsigned char* h, std::size_t header) {
     seg = Segment{};
     seg.offset = base;
-    const unsigned char* h = held.data() + pos;
     seg.id = load_le16(h);
     seg.symbol = seg_symbol_name(static_cast<SCODE>(seg.id & 0xFF));
     seg.large = header == tad_format::kLongHeaderSize;
     seg.header_size = header;
     seg.length = seg.large ? load_le32(h + 4) : load_le16(h + 2);
     std::memcpy(seg.header, h, header);
-    pos += header;
     base += header;
     doc.segment_begin(seg);
     std::snprintf(detail, sizeof detail, "%u bytes, over the %zu bytes decoded at once", seg.length,
                   options.body_limit);
     large = true;
     prefix.clear();
-    const std::size_t n = held.size() - pos;
-    held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(pos));
-    pos = 0;
-    // What follows the header now: the body's first bytes, and perhaps items after it.
-    std::vector<unsigned char> rest;
-    rest.swap(held);
-    large_piece(rest.data(), n);
 }
 
-void PushWalker::State::large_piece(const unsigned char* p, std::size_t n) {
+// Passes on the body's bytes among the n at p; returns how many they are.
+std::size_t PushWalker::State::large_piece(const unsigned char* p, std::size_t n) {
     const std::uint64_t left = seg.length - seg.present;
-    const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(left, n));
-    if (take > 0) {
+    const auto t = static_cast<std::size_t>(std::min<std::uint64_t>(left, n));
+    if (t > 0) {
         if (options.specified_fusen && seg.id == seg_word(seg_id::TS_DFUSEN) &&
             prefix.size() < kPrefix)
-            prefix.insert(prefix.end(), p, p + std::min(take, kPrefix - prefix.size()));
-        doc.raw(seg, Raw{RawReason::too_large, detail, p, take, seg.present});
-        seg.present += take;
-        base += take;
+            prefix.insert(prefix.end(), p, p + std::min(t, kPrefix - prefix.size()));
+        doc.raw(seg, Raw{RawReason::too_large, detail, p, t, seg.present});
+        seg.present += t;
+        base += t;
     }
-    if (seg.present == seg.length) {
-        large_end();
-        held.insert(held.end(), p + take, p + n);
-    }
+    if (seg.present == seg.length) large_end();
+    return t;
 }
 
 void PushWalker::State::large_end() {
@@ -528,29 +578,22 @@ PushWalker::PushWalker(Document& doc, const WalkOptions& options, bool keep_prob
 PushWalker::~PushWalker() = default;
 
 void PushWalker::feed(const unsigned char* p, std::size_t n) {
-    State& s = *state_;
-    if (n == 0 || s.doc.stopped()) return;
-    if (s.large) {
-        s.large_piece(p, n);
-    } else {
-        s.held.insert(s.held.end(), p, p + n);
-    }
-    if (!s.large) s.walk_whole();
+    if (n == 0 || state_->doc.stopped()) return;
+    state_->take(p, n);
 }
 
 WalkResult PushWalker::finish() {
     State& s = *state_;
     if (s.large) {
         s.large_end();
-    } else if (s.pos < s.held.size() && !s.doc.stopped()) {
+    } else if (!s.held.empty() && !s.doc.stopped()) {
         // The end of the data: a header or body cut short, an odd last byte.
-        Source src(s.held.data() + s.pos, s.held.size() - s.pos, s.base);
+        Source src(s.held.data(), s.held.size(), s.base);
         s.walker.reset_source(src);
         s.walker.run();
         s.walker.reset_source(s.none);
         s.base = src.offset();
         s.held.clear();
-        s.pos = 0;
     }
     s.result.size = s.base;
     if (s.result.size == 0) s.result.problems.push_back({});

@@ -27,6 +27,9 @@ inline constexpr int kMaxDepth = 8;
 
 struct WalkOptions {
     std::size_t body_limit = kBodyLimit;
+    // False: runs of characters are passed over, with no call (for a document that reads only
+    // the segments).
+    bool characters = true;
     // When set, called after each TS_DFUSEN segment (at any depth) with its body: the whole body
     // when the segment declares at most kWholeLimit bytes (seg.whole), else its first bytes
     // only. The callee may move the bytes away.

@@ -331,6 +331,19 @@ TEST(TadWalker, FedInPiecesWalksAsInMemory) {
                 EXPECT_EQ(w.problems[k].offset, whole_result.problems[k].offset);
             }
         }
+        // Without characters: the same segments and languages, and no run of characters.
+        WalkOptions segments_only = small;
+        segments_only.characters = false;
+        Recorder r;
+        PushWalker push(r, segments_only);
+        for (std::size_t at = 0; at < tad.size();) {
+            const std::size_t n = std::min<std::size_t>(1 + rng() % 64, tad.size() - at);
+            push.feed(reinterpret_cast<const unsigned char*>(tad.data()) + at, n);
+            at += n;
+        }
+        EXPECT_EQ(push.finish().size, tad.size());
+        EXPECT_EQ(joined(r.log), joined(whole.log)) << "round " << round << " without characters";
+        EXPECT_TRUE(r.codes.empty());
         if (HasFailure()) return;
     }
     EXPECT_GT(large, 20);
