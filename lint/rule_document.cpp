@@ -97,13 +97,12 @@ void DocumentCheck::close(bool text, const tad::Segment& seg) {
     while (match > 0 && blocks_[match - 1].text != text) match--;
     if (match == 0) {
         Text t = ctx.text();
-        t.add(block_end(text)).add(" ends a ").add(block_name(text)).add(" that no ");
-        t.add(block_start(text)).add(" opened");
+        t.add(block_end(text)).add(" with no ").add(block_name(text)).add(" open: no ");
+        t.add(block_start(text)).add(" opened one");
         if (!blocks_.empty())
-            t.add(", inside the ")
+            t.add(" (the ")
                 .add(block_name(blocks_.back().text))
-                .addf(" opened on line %lld", static_cast<long long>(blocks_.back().at.line));
-        t.add(": readers take it for the end of a block of the other kind, or of the document");
+                .addf(" of line %lld is open)", static_cast<long long>(blocks_.back().at.line));
         ctx.report(Code::ML313, Severity::warning, at, t.view());
         return;
     }
