@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::size_t limit : {morvel::tad::kBodyLimit, std::size_t{16}}) {
         const std::string expected = comparable_text(text(data, size, limit));
         const std::string html = page(data, size, limit);
-        if (const std::string fault = markup_fault(html); !fault.empty())
+        if (const std::string fault = parse_fault(html); !fault.empty())
             fail("the page is not well formed", fault);
         if (const std::string got = document_text(html); got != expected)
             fail("the page's text is not the text view's",

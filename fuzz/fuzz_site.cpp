@@ -61,13 +61,13 @@ void site_of(const std::uint8_t* data, std::size_t size) {
     for (const auto& o : a.objects)
         pages.push_back("site/" + morvel::tad::object_folder(o) + "/index.html");
     const std::string index = morvel::html::index_page(a);
-    if (const std::string f = markup_fault(index); !f.empty()) fail("the index:", f);
+    if (const std::string f = parse_fault(index); !f.empty()) fail("the index:", f);
     check_links(index, "site", pages);
     for (const auto& o : a.objects) {
         std::uint64_t unmapped = 0;
         const std::string page =
             morvel::html::object_page(a, o, morvel::tad::Charset::jis, unmapped);
-        if (const std::string f = markup_fault(page); !f.empty()) fail("an object's page:", f);
+        if (const std::string f = parse_fault(page); !f.empty()) fail("an object's page:", f);
         if (document_text(page) != comparable_text(records_text(o)))
             fail("an object's page does not hold its records' text");
         check_links(page, "site/" + morvel::tad::object_folder(o), pages);

@@ -49,7 +49,7 @@ std::string text_of(const std::string& tad) {
 // The page is well formed, and its document text is the text view's.
 void expect_sound(const std::string& tad, const std::string& what) {
     const Page p = page_of(tad);
-    EXPECT_EQ(markup_fault(p.html), "") << what;
+    EXPECT_EQ(parse_fault(p.html), "") << what;
     EXPECT_EQ(document_text(p.html), comparable_text(text_of(tad))) << what;
 }
 
@@ -182,7 +182,7 @@ TEST(HtmlPage, BreaksPagesWhereTheDocumentSays) {
     for (const Case& c : cases) {
         const Page p = page_of(c.tad);
         EXPECT_EQ(with_class(p.html, "page").size(), c.pages) << c.what;
-        EXPECT_EQ(markup_fault(p.html), "") << c.what;
+        EXPECT_EQ(parse_fault(p.html), "") << c.what;
     }
     // A paragraph cut by a page break goes on as a continuation, without its first-line indent.
     const std::string indent = fusen(0xA1, 2, 0, {0, 0, 0, 0, 20, 0});
@@ -250,7 +250,7 @@ TEST(HtmlPage, EscapesEverything) {
         return true;
     };
     const Page p = page_of(tad, o);
-    EXPECT_EQ(markup_fault(p.html), "");
+    EXPECT_EQ(parse_fault(p.html), "");
     EXPECT_EQ(document_text(p.html), "<script>&\"'</p>");
     EXPECT_EQ(p.html.find("<script"), std::string::npos);
     EXPECT_NE(p.html.find("&lt;script&gt;&amp;\"'&lt;/p&gt;"), std::string::npos);

@@ -10,7 +10,7 @@ namespace {
 
 bool whole_page(const std::string& html) {
     return html.rfind("<!DOCTYPE html>\n", 0) == 0 && html.size() >= 8 &&
-           html.compare(html.size() - 8, 8, "</html>\n") == 0 && markup_fault(html).empty();
+           html.compare(html.size() - 8, 8, "</html>\n") == 0 && parse_fault(html).empty();
 }
 
 } // namespace

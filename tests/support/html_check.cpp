@@ -6,6 +6,8 @@
 #include <cstring>
 #include <sstream>
 
+#include <gumbo.h>
+
 namespace {
 
 bool is_void(const std::string& tag) {
@@ -137,6 +139,7 @@ Tag read_tag(const std::string& s, std::size_t i) {
 
 struct NoTags {
     void open(const Element&) {}
+    void leaf(const Element&) {}
     void close() {}
 };
 
@@ -183,10 +186,14 @@ std::string walk(const std::string& s, bool strict, OnText on_text, Tags&& tags 
             i += t.length;
             if (t.self_closed && svg == 0 && !is_void(tag))
                 return fault("a self-closed <" + tag + "> outside svg");
-            if (t.self_closed || is_void(tag)) continue;
+            if (t.self_closed || is_void(tag)) {
+                tags.leaf(t.e);
+                continue;
+            }
             const bool hide = hidden.back() || (t.e.has_class("add") && !keep_additions) ||
                               tag == "head" || tag == "style" || tag == "title" || tag == "script";
             if (tag == "style" || tag == "title" || tag == "script") {
+                tags.leaf(t.e);
                 const std::string end = "</" + tag + ">";
                 const std::size_t e = s.find(end, i);
                 if (e == std::string::npos) return fault("<" + tag + "> without its end");
@@ -237,6 +244,97 @@ std::string markup_fault(const std::string& html) {
     return walk(html, true, [](const std::string&) {});
 }
 
+namespace {
+
+// An element as a tree puts it: its name (lower case), its depth and whether it is SVG.
+struct Placed {
+    std::string tag;
+    std::size_t depth = 0;
+    bool svg = false;
+    bool operator==(const Placed&) const = default;
+};
+
+std::string describe(const Placed& p) {
+    return "<" + p.tag + "> at depth " + std::to_string(p.depth) + (p.svg ? " as SVG" : " as HTML");
+}
+
+// The elements as the page writes them: inside an svg they are SVG, inside its foreignObject
+// HTML again.
+struct Written {
+    std::vector<Placed> out;
+    std::vector<bool> svg{false};
+    void place(const Element& e) {
+        const bool in_svg = e.tag == "svg" || svg.back();
+        out.push_back({e.tag, svg.size() - 1, in_svg});
+    }
+    void open(const Element& e) {
+        place(e);
+        svg.push_back(out.back().svg && e.tag != "foreignobject");
+    }
+    void leaf(const Element& e) { place(e); }
+    void close() { svg.pop_back(); }
+};
+
+void parsed(const GumboNode* node, std::size_t depth, std::vector<Placed>& out) {
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return;
+    const GumboElement& e = node->v.element;
+    std::string tag;
+    if (e.tag != GUMBO_TAG_UNKNOWN) {
+        tag = gumbo_normalized_tagname(e.tag);
+    } else {
+        GumboStringPiece piece = e.original_tag;
+        gumbo_tag_from_original_text(&piece);
+        tag.assign(piece.data, piece.length);
+    }
+    std::transform(tag.begin(), tag.end(), tag.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    out.push_back({tag, depth, e.tag_namespace == GUMBO_NAMESPACE_SVG});
+    for (unsigned i = 0; i < e.children.length; i++)
+        parsed(static_cast<const GumboNode*>(e.children.data[i]), depth + 1, out);
+}
+
+std::string utf8_fault(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3
+                                   : c >= 0xF0 && c < 0xF5   ? 4
+                                                             : 0;
+        if (n == 0 || i + n > s.size()) return "invalid UTF-8 at offset " + std::to_string(i);
+        std::uint32_t cp = n == 1 ? c : c & (0x7Fu >> n);
+        for (std::size_t k = 1; k < n; k++) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return "invalid UTF-8 at offset " + std::to_string(i);
+            cp = cp << 6 | (d & 0x3Fu);
+        }
+        static const std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
+            return "invalid UTF-8 at offset " + std::to_string(i);
+        i += n;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string parse_fault(const std::string& html) {
+    if (std::string f = utf8_fault(html); !f.empty()) return f;
+    if (std::string f = markup_fault(html); !f.empty()) return f;
+    Written written;
+    walk(html, true, [](const std::string&) {}, written);
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+    std::vector<Placed> tree;
+    parsed(output->root, 0, tree);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    const std::vector<Placed>& w = written.out;
+    for (std::size_t i = 0; i < std::max(w.size(), tree.size()); i++) {
+        if (i < w.size() && i < tree.size() && w[i] == tree[i]) continue;
+        return "element " + std::to_string(i) + ": written " +
+               (i < w.size() ? describe(w[i]) : std::string("nothing")) + ", parsed " +
+               (i < tree.size() ? describe(tree[i]) : std::string("nothing"));
+    }
+    return {};
+}
+
 std::string document_text(const std::string& html) {
     std::string text;
     walk(html, false, [&](const std::string& t) {
@@ -261,6 +359,7 @@ std::vector<std::string> class_texts(const std::string& html, const std::string&
             collecting.push_back(c ? static_cast<int>(texts.size()) - 1 : -1);
             if (c) active++;
         }
+        void leaf(const Element&) {}
         void close() {
             if (collecting.back() >= 0) active--;
             collecting.pop_back();

@@ -11,6 +11,11 @@
 // values quoted and escaped, style and title holding no markup.
 std::string markup_fault(const std::string& html);
 
+// Empty when an HTML5 parser (gumbo) builds from html exactly the tree it writes: each element
+// at its depth, in SVG where it stands in an svg outside a foreignObject and in HTML elsewhere,
+// and html is valid UTF-8 and passes markup_fault; else the first difference.
+std::string parse_fault(const std::string& html);
+
 // The text of the body with the elements of class "add" (and head, style, title, script) left
 // out, character references decoded, and ASCII white space removed.
 std::string document_text(const std::string& html);
