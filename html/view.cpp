@@ -171,9 +171,11 @@ void View::push_text(const tad::TextBlock* t, bool implicit) {
         blocks_.push_back(b);
         return;
     }
-    // A box of HTML over the figure, at the view rectangle mapped through the figure's frame.
+    // A box of HTML over the figure, at the view rectangle mapped through the figure's frame;
+    // the group of the shapes before it is closed first, so that the box ends where it began.
     Block& owner = svg_owner();
     end_group(owner);
+    b.depth = m_.depth();
     const Frame& fr = parent.frame;
     tad::Rect view = t != nullptr ? normal(t->view) : tad::Rect{};
     const tad::Rect draw = t != nullptr ? normal(t->draw) : tad::Rect{};

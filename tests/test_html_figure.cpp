@@ -24,7 +24,7 @@ std::string page_of_fixture(const std::string& name, const html::Options& option
     Writer w(out);
     html::page(reinterpret_cast<const unsigned char*>(a.out.data()), a.out.size(), options, w);
     w.flush();
-    EXPECT_EQ(markup_fault(out.bytes), "") << name;
+    EXPECT_EQ(parse_fault(out.bytes), "") << name;
     return out.bytes;
 }
 
@@ -147,6 +147,21 @@ TEST(HtmlFigure, DrawsEveryElementKind) {
               (std::vector<std::string>{"freefigurenotrendered:itsfieldsarenotunderstood"}));
 }
 
+// A text box between shapes is closed where it ends: the shapes after it are the figure's, and
+// an HTML parser builds them as SVG (page_of_fixture checks the page with one).
+TEST(HtmlFigure, ShapesAfterATextBoxStayInTheFigure) {
+    const std::string html = page_of_fixture("textbox.src");
+    const std::size_t box = html.find("<foreignObject"), end = html.find("</foreignObject>");
+    ASSERT_NE(box, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string inside = html.substr(box, end - box);
+    for (const char* shape : {"<rect", "<ellipse", "<g "})
+        EXPECT_EQ(inside.find(shape), std::string::npos) << shape;
+    EXPECT_EQ(tagged(html, "rect").size(), 3u);
+    EXPECT_EQ(tagged(html, "ellipse").size(), 1u);
+    EXPECT_LT(end, html.rfind("<rect"));
+}
+
 TEST(HtmlFigure, ImagesArePngOfTheirPixels) {
     const std::string h = page_of_fixture("image.src");
     const std::vector<Element> imgs = tagged(h, "img");
@@ -202,7 +217,7 @@ TEST(HtmlFigure, ImageBoundsInAFigureOfOtherUnits) {
     Writer w(out);
     html::page(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), {}, w);
     w.flush();
-    EXPECT_EQ(markup_fault(out.bytes), "");
+    EXPECT_EQ(parse_fault(out.bytes), "");
     const std::vector<Element> images = tagged(out.bytes, "image");
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].attr("width"), "377952.756");
