@@ -64,13 +64,17 @@ std::string index_page(const tad::Archive& archive) {
     m.close();
     m.raw("\n");
     m.open("p", Attrs().add("class", "time"));
-    m.text("packed " + tad::archive_date(archive.time()) + " (UTC), " +
-           std::to_string(archive.objects.size()) + " objects, index.json");
+    m.text("packed " + tad::archive_date(archive.time()) + " (as stored, zone unknown), " +
+           std::to_string(archive.objects.size()) + " objects, ");
+    m.open("a", Attrs().add("href", "index.json"));
+    m.text("index.json");
+    m.close();
     m.close();
     m.raw("\n");
     m.open("table");
-    m.raw("\n<tr><th>No.</th><th>Name</th><th>Modified</th><th>Created</th><th>Links</th>"
-          "<th>Records</th></tr>\n");
+    m.raw("\n<thead><tr><th>No.</th><th>Name</th><th>Modified</th><th>Created</th><th>Links</th>"
+          "<th>Records</th></tr></thead>\n");
+    m.open("tbody");
     for (const tad::ArchiveObject& o : archive.objects) {
         m.open("tr");
         cell(m, std::to_string(o.index), "n");
@@ -92,8 +96,10 @@ std::string index_page(const tad::Archive& archive) {
     return out.bytes;
 }
 
-std::string object_page(const tad::Archive& archive, const tad::ArchiveObject& o,
-                        tad::Charset charset, std::uint64_t& unmapped) {
+namespace {
+
+bool write_object_page(const tad::Archive& archive, const tad::ArchiveObject& o,
+                       tad::Charset charset, Writer& w, std::uint64_t& unmapped) {
     Options options;
     options.charset = charset;
     options.title = shown_name(o);
@@ -111,11 +117,18 @@ std::string object_page(const tad::Archive& archive, const tad::ArchiveObject& o
     std::vector<Bytes> records;
     for (const tad::ArchiveRecord& r : o.records)
         if (r.type == kTadRecord) records.push_back({r.bytes, r.size});
+    const dump::Result r = page(records, options, w);
+    unmapped += r.unmapped;
+    return w.flush();
+}
+
+} // namespace
+
+std::string object_page(const tad::Archive& archive, const tad::ArchiveObject& o,
+                        tad::Charset charset, std::uint64_t& unmapped) {
     StringOutput out;
     Writer w(out);
-    const dump::Result r = page(records, options, w);
-    w.flush();
-    unmapped += r.unmapped;
+    write_object_page(archive, o, charset, w, unmapped);
     return out.bytes;
 }
 
@@ -127,8 +140,12 @@ bool write_site(const tad::Archive& archive, const char* dir, bool force, tad::C
         !tad::unpack_file(out, dir, "index.html", index_page(archive), error))
         return false;
     for (const tad::ArchiveObject& o : archive.objects) {
-        const std::string page = object_page(archive, o, charset, unmapped);
-        if (!tad::unpack_file(out, dir, tad::object_folder(o) + "/index.html", page, error))
+        // Written as a stream: a page may be far larger than its records.
+        const auto fill = [&](Output& file) {
+            Writer w(file);
+            return write_object_page(archive, o, charset, w, unmapped);
+        };
+        if (!tad::unpack_stream(out, dir, tad::object_folder(o) + "/index.html", fill, error))
             return false;
     }
     return tad::unpack_commit(out, dir, error);

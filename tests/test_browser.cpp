@@ -247,6 +247,7 @@ TEST(Browser, ArchiveLinksLeadToPages) {
             const std::string target = link_target(root, folder, href);
             ASSERT_FALSE(target.empty()) << page << ": " << href << " leads out of the site";
             ASSERT_TRUE(std::filesystem::is_regular_file(target)) << page << ": " << href;
+            if (std::filesystem::path(target).extension() != ".html") continue; // index.json
             if (std::find(seen.begin(), seen.end(), target) != seen.end()) continue;
             // Followed as the browser resolves it, from the page's own URL.
             const CliResult next =
@@ -256,7 +257,8 @@ TEST(Browser, ArchiveLinksLeadToPages) {
             queue.push_back(target);
         }
     }
-    // The index, one page per object, and the links of the index, the ways up and the boxes.
+    // The index, one page per object, and the links of the index (index.json among them), the
+    // ways up and the boxes.
     EXPECT_EQ(seen.size(), 1 + bpk_sample().objects.size());
-    EXPECT_GE(links, 5 + 5 + 4);
+    EXPECT_GE(links, 6 + 5 + 4);
 }

@@ -81,7 +81,7 @@ TEST(HtmlSite, UnpacksWithAPagePerObject) {
     for (const auto& [name, bytes] : pages) written.push_back(name);
     EXPECT_EQ(written, expected);
 
-    for (const auto& [name, html] : pages) EXPECT_EQ(markup_fault(html), "") << name;
+    for (const auto& [name, html] : pages) EXPECT_EQ(parse_fault(html), "") << name;
     // Each object's page holds the text of its TAD records, and a way up to the index.
     for (const tad::ArchiveObject& o : archive.objects) {
         const std::string& page = pages[tad::object_folder(o) + "/index.html"];
@@ -91,12 +91,14 @@ TEST(HtmlSite, UnpacksWithAPagePerObject) {
         EXPECT_EQ(class_texts(page, "nav"),
                   (std::vector<std::string>{"ＳＡＭＰＬＥ　ＡＲＣＨＩＶＥ"}));
     }
-    // The index's entries and the objects' virtual objects link to the linked objects' pages,
-    // by their names.
+    // The index links to index.json, its entries and the objects' virtual objects to the linked
+    // objects' pages, by their names.
     std::vector<std::string> index_links;
     for (const Element& e : elements(pages["index.html"]))
         if (e.tag == "a") index_links.push_back(link_target(site, site, e.attr("href")));
-    ASSERT_EQ(index_links.size(), archive.objects.size());
+    ASSERT_EQ(index_links.size(), archive.objects.size() + 1);
+    EXPECT_EQ(index_links[0], site + "/index.json");
+    index_links.erase(index_links.begin());
     for (std::size_t i = 0; i < index_links.size(); i++)
         EXPECT_EQ(index_links[i],
                   site + "/" + tad::object_folder(archive.objects[i]) + "/index.html");

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sys/fd_stream.h"
 #include "unpack/base64.h"
 #include "unpack/safe_dir.h"
 
@@ -137,6 +138,24 @@ bool unpack_file(sys::SafeDir& out, const char* dir, const std::string& relative
                  std::string_view bytes, std::string& error) {
     return write_file(out, dir, relative, reinterpret_cast<const unsigned char*>(bytes.data()),
                       bytes.size(), error);
+}
+
+bool unpack_stream(sys::SafeDir& out, const char* dir, const std::string& relative,
+                   const std::function<bool(Output&)>& fill, std::string& error) {
+    const int fd = out.create_file(relative.c_str());
+    int err = errno;
+    bool ok = fd >= 0;
+    if (ok) {
+        FdOutput o(fd);
+        ok = fill(o);
+        err = o.error() != 0 ? o.error() : EIO;
+    }
+    if (fd >= 0 && !out.close_file(fd) && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) error = std::string("cannot write ") + dir + "/" + relative + ": " + std::strerror(err);
+    return ok;
 }
 
 bool unpack_commit(sys::SafeDir& out, const char* dir, std::string& error) {

@@ -2,8 +2,11 @@
 // index of everything the listing shows, built under a temporary name and renamed when whole.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "src/stream.h"
 
 #include "archive/archive.h"
 
@@ -44,6 +47,10 @@ bool unpack_records(const Archive& archive, sys::SafeDir& out, const char* dir, 
                     const ArchiveObject* only = nullptr);
 bool unpack_file(sys::SafeDir& out, const char* dir, const std::string& relative,
                  std::string_view bytes, std::string& error);
+// A file written by fill as a stream, in constant memory; fill returns false when it stops
+// early (its output's error, when it has one, names why).
+bool unpack_stream(sys::SafeDir& out, const char* dir, const std::string& relative,
+                   const std::function<bool(Output&)>& fill, std::string& error);
 bool unpack_commit(sys::SafeDir& out, const char* dir, std::string& error);
 
 } // namespace morvel::tad
