@@ -10,15 +10,6 @@ namespace morvel::html {
 
 namespace {
 
-// Characters HTML cannot carry as text: the C0 and C1 controls but tab, line feed and carriage
-// return, DEL, and the noncharacters.
-bool html_char(std::int32_t cp) {
-    if (cp < 0x20) return cp == 0x09 || cp == 0x0A || cp == 0x0D;
-    if (cp >= 0x7F && cp < 0xA0) return false;
-    if (cp >= 0xFDD0 && cp <= 0xFDEF) return false;
-    return (cp & 0xFFFE) != 0xFFFE;
-}
-
 std::string code_title(const tad::Plane& plane, std::uint16_t code, std::int32_t cp) {
     char b[96];
     const int n = tad::plane_number(plane);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,12 @@
 
 namespace morvel::html {
 
-// Text content: & < > as references. Attribute values: the same and ".
+// Characters HTML can carry as text: not the C0 and C1 controls (but tab, line feed and carriage
+// return), DEL, nor the noncharacters.
+bool html_char(std::int32_t cp);
+
+// Text content: & < > as references. Attribute values: the same and ". In both, bytes that
+// are not UTF-8 and the characters HTML cannot carry become 〓.
 void escape_text(std::string& out, std::string_view s);
 void escape_attr(std::string& out, std::string_view s);
 
