@@ -2,6 +2,7 @@
 // breaks, runs of characters that share their fusen state, ruby, and the line-start move, for
 // which a paragraph's beginning is held back until it is known whether the paragraph needs the
 // two-part layout (at most kLeadLimit bytes; past that the move is not rendered).
+#include <algorithm>
 #include <cstdio>
 
 #include "html/view.h"
@@ -74,7 +75,11 @@ void View::ensure_par(Flow& f) {
     if (&f == &flows_[0]) ensure_page();
     const bool first = !f.cont;
     const double height = &f == &flows_[0] ? text_height() : f.area_height;
-    const std::string style = par_style(f.fmt, first, f.gap && f.started, height);
+    const double size = f.chars.size_px * f.chars.height_ratio;
+    const double space =
+        first && f.gap && f.started ? f.after_px + scale_px(f.fmt.space_before, f.uy, size) : 0;
+    const std::string style = par_style(f.fmt, first, space, height);
+    f.par_size = size;
     f.fmt_dirty = false;
     Attrs a;
     a.add("class", first ? "par" : "par cont");
@@ -94,6 +99,7 @@ void View::ensure_run(Flow& f) {
     if (f.chars_dirty) {
         RunStyle s = run_style(f.chars);
         f.chars_dirty = false;
+        f.par_size = std::max(f.par_size, f.chars.size_px * f.chars.height_ratio);
         if (f.run != kNone && !(s == f.style)) close_run(f);
         f.style = std::move(s);
     }
@@ -142,6 +148,7 @@ void View::end_par(Flow& f) {
 
 void View::paragraph_end(Flow& f) {
     ensure_par(f);
+    f.after_px = scale_px(f.fmt.space_after, f.uy, f.par_size);
     end_par(f);
     f.gap = true;
     f.cont = false;
@@ -214,7 +221,7 @@ void View::on(const tad::Segment&, const tad::FontType& x) {
 
 void View::on(const tad::Segment&, const tad::FontSize& x) {
     Flow& f = flow();
-    if (font_px(x, &f.chars.size_px)) chars_changed(f);
+    if (font_px(x, f.uy, &f.chars.size_px)) chars_changed(f);
 }
 
 void View::on(const tad::Segment&, const tad::FontScale& x) {
@@ -335,24 +342,23 @@ void View::on(const tad::Segment&, const tad::Alignment& x) {
     fmt_changed(f);
 }
 
+// The line pitch is the line-spacing fusen's alone; words 1 and 2 are the spaces around the
+// paragraph.
 void View::on(const tad::Segment&, const tad::TabFormat& x) {
     Flow& f = flow();
-    // A space before of 0 (as in the tab preset) leaves the line pitch as it is.
-    const tad::Scale& pitch = x.space_before;
-    if (pitch.value() != 0 && (pitch.absolute() || pitch.numerator() != 0)) {
-        if (pitch.absolute()) {
-            f.fmt.line_mode = ParFormat::height;
-            f.fmt.line = pitch.value() * f.uy;
-        } else {
-            f.fmt.line_mode = ParFormat::factor;
-            f.fmt.line = scale_ratio(pitch);
-        }
-    }
-    f.fmt.gap_px = scale_px(x.space_after, f.uy, f.chars.size_px);
+    f.fmt.space_before = x.space_before;
+    f.fmt.space_after = x.space_after;
     f.fmt.start_px = x.line_start * f.ux;
     f.fmt.end_px = x.line_end * f.ux;
     f.fmt.indent_px = x.indent * f.ux;
     f.fmt.tab_px = tab_spacing(x.stops, f.ux);
+    fmt_changed(f);
+}
+
+void View::on(const tad::Segment&, const tad::FieldFormat& x) {
+    Flow& f = flow();
+    f.fmt.space_before = x.space_before;
+    f.fmt.space_after = x.space_after;
     fmt_changed(f);
 }
 

@@ -8,10 +8,10 @@ double unit_px(tad::Units units, double inherited) {
     return inherited;
 }
 
-bool font_px(const tad::FontSize& size, double* px) {
+bool font_px(const tad::FontSize& size, double unit_px, double* px) {
     if (size.value() == 0) return false;
     if (size.selector() == 2) {
-        *px = size.value() / 20.0 * kPointPx;
+        *px = size.value() / 20.0 * unit_px;
         return true;
     }
     if (size.selector() == 1) {

@@ -18,7 +18,7 @@ const char kStyle[] =
     ".nav{font:14px/1.5 sans-serif;margin:0 0 12px}"
     ".doc{display:flex;flex-direction:column;align-items:center;gap:16px}"
     ".page{position:relative;box-sizing:border-box;flex:none;background:#fff;color:#000;"
-    "font-family:serif;font-size:12.8px;line-height:1.75;overflow-wrap:anywhere;overflow:clip}"
+    "font-family:serif;font-size:7.68px;line-height:1.75;overflow:clip}"
     ".par{margin:0;white-space:pre-wrap;tab-size:4em}"
     ".par:empty::before{content:\"\\200b\"}"
     ".par:has(>.lead){display:flex}"
@@ -130,6 +130,7 @@ void View::overlays() {
         View sub(m_, options_, shared_, page_no_);
         sub.flows_[0].ux = sub.blocks_[0].ux = p.ux;
         sub.flows_[0].uy = sub.blocks_[0].uy = p.uy;
+        sub.flows_[0].chars.size_px = kDefaultFontUnits * p.uy;
         tad::walk(o.stream.data(), o.stream.size(), sub);
         sub.finish();
         m_.close();

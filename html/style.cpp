@@ -208,12 +208,10 @@ RunStyle run_style(const CharState& c) {
     return r;
 }
 
-std::string par_style(const ParFormat& f, bool first, bool gap, double height_px) {
+std::string par_style(const ParFormat& f, bool first, double space_px, double height_px) {
     std::string s;
     if (f.line_mode == ParFormat::gap) {
         s += "line-height:calc(1em + " + num(f.line) + "px);";
-    } else if (f.line_mode == ParFormat::height) {
-        s += "line-height:" + num(f.line) + "px;";
     } else if (std::fabs(f.line - 1.75) > 1e-9) {
         s += "line-height:" + num(f.line) + ';';
     }
@@ -223,7 +221,7 @@ std::string par_style(const ParFormat& f, bool first, bool gap, double height_px
     if (f.start_px > 0) s += "padding-left:" + num(f.start_px) + "px;";
     if (f.end_px > 0) s += "padding-right:" + num(f.end_px) + "px;";
     if (first && std::fabs(f.indent_px) > 1e-9) s += "text-indent:" + num(f.indent_px) + "px;";
-    if (gap && f.gap_px > 0) s += "margin-top:" + num(f.gap_px) + "px;";
+    if (space_px > 0) s += "margin-top:" + num(space_px) + "px;";
     if (f.tab_px > 0) s += "tab-size:" + num(f.tab_px) + "px;";
     const bool off = f.kinsoku_start == 0 && f.kinsoku_end == 0;
     if (off) {

@@ -54,10 +54,13 @@ std::string font_family(const std::string& name, bool has_type, const tad::FontT
 
 // What the rulers and kinsoku fusen have set.
 struct ParFormat {
-    // The line pitch: a factor of the font size, a gap in px added to it, or a height in px.
-    enum LineMode { factor, gap, height } line_mode = factor;
+    // The line pitch, from the line-spacing fusen alone: a factor of the font size, or a gap in
+    // px added to it.
+    enum LineMode { factor, gap } line_mode = factor;
     double line = 1.75;
-    double gap_px = 0; // paragraph gap
+    // The spaces before and after a paragraph (tab or field format): absolute units, or a ratio
+    // of the character size.
+    tad::Scale space_before{0}, space_after{0};
     double start_px = 0, end_px = 0, indent_px = 0;
     double tab_px = 0; // 0: four full-width characters
     unsigned align = 0;
@@ -66,9 +69,9 @@ struct ParFormat {
 };
 
 // The style of a paragraph: first is false for a continuation (after a page or column break,
-// or a ruler change at a line break), gap tells whether the paragraph gap goes above it, and
-// height_px is the text area's height (for vertical text).
-std::string par_style(const ParFormat& f, bool first, bool gap, double height_px);
+// or a ruler change at a line break), space_px the space above it (the space after the one
+// before and its own space before), and height_px the text area's height (for vertical text).
+std::string par_style(const ParFormat& f, bool first, double space_px, double height_px);
 
 // Tab stops as one spacing in px: their common step, else the smallest gap between stops.
 double tab_spacing(const tad::Words& stops, double unit_px);

@@ -165,6 +165,7 @@ void View::push_text(const tad::TextBlock* t, bool implicit) {
             root_text_ = true;
             flows_[0].ux = parent.ux = b.ux;
             flows_[0].uy = parent.uy = b.uy;
+            if (!flows_[0].started) flows_[0].chars.size_px = kDefaultFontUnits * b.uy;
         }
         b.shared = true;
         b.flow = parent.flow;
@@ -205,6 +206,7 @@ void View::push_text(const tad::TextBlock* t, bool implicit) {
     Flow f;
     f.ux = b.ux;
     f.uy = b.uy;
+    f.chars.size_px = kDefaultFontUnits * b.uy;
     f.area_height = box_h;
     flows_.push_back(std::move(f));
     b.flow = flows_.size() - 1;

@@ -53,6 +53,8 @@ struct Flow {
     std::string ruby_text;
     bool started = false; // some paragraph was opened
     bool gap = false;     // the next paragraph follows a paragraph end
+    double after_px = 0;  // ... and the space after that paragraph
+    double par_size = 0;  // the largest character size in the open paragraph, px
     bool cont = false;    // the next paragraph continues the last one
     bool fmt_dirty = false;
     bool lsm = false;  // the rest of a line-start move is open
@@ -168,6 +170,7 @@ class View final : public tad::Document {
     void on(const tad::Segment&, const tad::LineSpacing&);
     void on(const tad::Segment&, const tad::Alignment&);
     void on(const tad::Segment&, const tad::TabFormat&);
+    void on(const tad::Segment&, const tad::FieldFormat&);
     void on(const tad::Segment&, const tad::TextDirection&);
     void on(const tad::Segment&, const tad::LineStartMove&);
     void on(const tad::Segment&, const tad::FontName&);

@@ -221,7 +221,7 @@ void fields(const Context& c, const tad::FontType& x, std::string& s) {
 void fields(const Context& c, const tad::FontSize& x, std::string& s) {
     appendf(s, " 0x%04X: unit selector %u, value %u", x.raw, x.selector(), x.value());
     if (x.selector() == 2) {
-        appendf(s, ", %u/20 = %.2f (plausibly points; not settled)", x.value(), x.value() / 20.0);
+        appendf(s, ", %u/20 = %g coordinate units", x.value(), x.value() / 20.0);
     } else if (x.selector() == 1) {
         appendf(s, ", %u/20 = %.2f mm = %.2f points", x.value(), x.value() / 20.0,
                 x.value() / (20 * 0.3528));

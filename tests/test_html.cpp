@@ -193,6 +193,52 @@ TEST(HtmlPage, BreaksPagesWhereTheDocumentSays) {
     EXPECT_NE(with_class(h, "par")[0].attr("style").find("text-indent:16px"), std::string::npos);
 }
 
+// The line pitch comes from the line-spacing fusen alone (default 1.75); words 1 and 2 of the
+// tab and the field format are the spaces before and after a paragraph, a ratio of its character
+// size (7.68 px at 120 dpi) or units (0.8 px), above the paragraph that follows.
+TEST(HtmlPage, ParagraphSpacing) {
+    struct Case {
+        const char* what;
+        std::string rulers;
+        const char* line_height; // nullptr: the page's own
+        double space;            // px above the second paragraph
+    } cases[] = {
+        {"no ruler", "", nullptr, 0},
+        {"tab format 3/4 before", fusen(0xA1, 2, 0, {0x0304, 0, 0, 0, 0, 0}), nullptr, 5.76},
+        {"tab format 1/2 after", fusen(0xA1, 2, 0, {0, 0x0102, 0, 0, 0, 0}), nullptr, 3.84},
+        {"tab format, absolute", fusen(0xA1, 2, 0, {0x800A, 0x8005, 0, 0, 0, 0}), nullptr, 12},
+        {"field format", fusen(0xA1, 3, 0, {0x0304, 0x0104, 0, 0}), nullptr, 7.68},
+        {"line spacing 1/4", fusen(0xA1, 0, 1, {0x0104}), "line-height:1.25", 0},
+        {"line spacing 1/4, tab format 3/4",
+         fusen(0xA1, 0, 1, {0x0104}) + fusen(0xA1, 2, 0, {0x0304, 0, 0, 0, 0, 0}),
+         "line-height:1.25", 5.76},
+    };
+    for (const Case& c : cases) {
+        const std::string h = page_of(text_block(-120, -120) + c.rulers + code_bytes("一") +
+                                      le16(0x0A) + code_bytes("二"))
+                                  .html;
+        const std::vector<Element> pars = with_class(h, "par");
+        ASSERT_EQ(pars.size(), 2u) << c.what;
+        for (const Element& p : pars) {
+            const std::string style = p.attr("style");
+            if (c.line_height == nullptr) {
+                EXPECT_EQ(style.find("line-height"), std::string::npos) << c.what << ": " << style;
+            } else {
+                EXPECT_NE(style.find(c.line_height), std::string::npos) << c.what << ": " << style;
+            }
+        }
+        EXPECT_EQ(pars[0].attr("style").find("margin-top"), std::string::npos) << c.what;
+        const std::string second = pars[1].attr("style");
+        const std::size_t at = second.find("margin-top:");
+        if (c.space == 0) {
+            EXPECT_EQ(at, std::string::npos) << c.what << ": " << second;
+        } else {
+            ASSERT_NE(at, std::string::npos) << c.what << ": " << second;
+            EXPECT_NEAR(std::stod(second.substr(at + 11)), c.space, 1e-9) << c.what;
+        }
+    }
+}
+
 // text.src: overlay 0 (a centred footer with the page number after a fill line) on every page,
 // overlay 1 (a header with the page count) on odd pages only.
 TEST(HtmlPage, RepeatsOverlaysOnEveryPage) {
@@ -262,24 +308,28 @@ TEST(HtmlPage, EscapesEverything) {
     EXPECT_EQ(links[0].attr("href"), "../01-%3C%22%3E/index.html");
 }
 
-// Font sizes: selector 2 as twentieths of a point (the default 9.6 pt is the page's size and
-// not written), selector 1 as twentieths of a millimetre; the others leave the size.
-TEST(HtmlPage, FontSizesInPoints) {
+// Font sizes: selector 2 as twentieths of a coordinate unit of the text block (the default 9.6
+// units at 120 dpi is the page's size and not written), selector 1 as twentieths of a
+// millimetre; the others leave the size.
+TEST(HtmlPage, FontSizesInCoordinateUnits) {
     struct Case {
+        int dpi;
         unsigned raw;
         const char* css; // nullptr: no font-size of its own
     } cases[] = {
-        {0x80C0, nullptr},
-        {0x8180, "font-size:25.6px"},
-        {0x8240, "font-size:38.4px"},
-        {0x4000 | 200, "font-size:37.795px"},
-        {0x0100, nullptr},
-        {0xC100, nullptr},
-        {0x8000, nullptr},
+        {120, 0x80C0, nullptr},
+        {120, 0x8180, "font-size:15.36px"},
+        {120, 0x8300, "font-size:30.72px"},
+        {96, 0x8300, "font-size:38.4px"},
+        {96, 0x80C0, "font-size:9.6px"},
+        {120, 0x4000 | 200, "font-size:37.795px"},
+        {120, 0x0100, nullptr},
+        {120, 0xC100, nullptr},
+        {120, 0x8000, nullptr},
     };
     for (const Case& c : cases) {
         const std::string tad =
-            text_block(-120, -120) + fusen(0xA2, 2, 0, {c.raw}) + code_bytes("字");
+            text_block(-c.dpi, -c.dpi) + fusen(0xA2, 2, 0, {c.raw}) + code_bytes("字");
         const std::string h = page_of(tad).html;
         const std::size_t at = h.find("font-size:", h.find("<section"));
         if (c.css == nullptr) {

@@ -127,6 +127,9 @@ TEST(TadListing, EveryKindWithItsFields) {
         {"fontsize mm", segment(0xA2, {0x40C8}, 0x00, 0x02),
          "          font size (attr 0x00, subid 0x02): 0x40C8: unit selector 1, value 200, 200/20 "
          "= 10.00 mm = 28.34 points\n"},
+        {"fontsize units", segment(0xA2, {0x8300}, 0x00, 0x02),
+         "          font size (attr 0x00, subid 0x02): 0x8300: unit selector 2, value 768, 768/20 "
+         "= 38.4 coordinate units\n"},
         {"fontsize 0", segment(0xA2, {0x0010}, 0x00, 0x02),
          "          font size (attr 0x00, subid 0x02): 0x0010: unit selector 0, value 16 (selector "
          "not described)\n"},
