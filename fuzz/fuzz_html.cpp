@@ -25,7 +25,9 @@ std::string text(const std::uint8_t* data, std::size_t size, std::size_t body_li
     morvel::Writer w(out);
     morvel::tad::WalkOptions walk;
     walk.body_limit = body_limit;
-    morvel::dump::text(in, {}, w, walk);
+    morvel::dump::Options options;
+    options.latin_ascii = true; // as the page draws Latin in a proportional font
+    morvel::dump::text(in, options, w, walk);
     w.flush();
     return out.bytes;
 }

@@ -32,7 +32,7 @@ std::string records_text(const morvel::tad::ArchiveObject& o) {
         if (r.type != 1) continue;
         morvel::StringOutput out;
         morvel::Writer w(out);
-        morvel::dump::text(r.bytes, r.size, w);
+        morvel::dump::text(r.bytes, r.size, w, true);
         w.flush();
         text += out.bytes;
     }

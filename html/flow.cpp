@@ -50,7 +50,10 @@ void View::put_code(const tad::Plane& plane, std::uint16_t code) {
         break;
     }
     ensure_run(f);
-    const std::int32_t cp = map_.unicode(plane, code);
+    // Latin letters, digits and symbols in a proportional font are drawn as ASCII, so that they
+    // take their own widths and break as words.
+    std::int32_t cp = map_.unicode(plane, code);
+    if (f.chars.type.proportional()) cp = tad::latin_ascii(cp);
     if (cp >= 0 && html_char(cp)) {
         char u[8];
         const int n = tad::encode_utf8(static_cast<std::uint32_t>(cp), u);

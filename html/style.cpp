@@ -225,7 +225,7 @@ std::string par_style(const ParFormat& f, bool first, double space_px, double he
     if (f.tab_px > 0) s += "tab-size:" + num(f.tab_px) + "px;";
     const bool off = f.kinsoku_start == 0 && f.kinsoku_end == 0;
     if (off) {
-        s += "line-break:anywhere;";
+        s += "line-break:loose;";
     } else if (f.kinsoku_start > 0 || f.kinsoku_end > 0) {
         s += "line-break:strict;";
     }

@@ -55,6 +55,13 @@ constexpr bool is_terminal_control(std::int32_t cp) {
 // The UTF-8 form of a Unicode scalar value; returns its length.
 int encode_utf8(std::uint32_t cp, char* out);
 
+// The full-width forms of the ASCII characters (U+FF01-U+FF5E) as those characters, for text in
+// a proportional font, where the document's Latin letters and digits are words of their own
+// width; every other character as it is.
+constexpr std::int32_t latin_ascii(std::int32_t cp) {
+    return cp >= 0xFF01 && cp <= 0xFF5E ? cp - 0xFEE0 : cp;
+}
+
 inline constexpr Plane kSystemPlane{0, 0x21};
 
 } // namespace morvel::tad

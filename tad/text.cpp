@@ -1,5 +1,8 @@
-// The plain text of a TAD stream, in UTF-8: no code is dropped.
+// The plain text of a TAD stream, in UTF-8: no code is dropped. With latin_ascii, the font type
+// fusen are followed so that full-width ASCII forms in a proportional font become ASCII.
 #include "tad/views.h"
+
+#include <variant>
 
 namespace morvel::dump {
 
@@ -10,7 +13,14 @@ const char kGeta[] = "\xE3\x80\x93"; // 〓 U+3013, for a code with no Unicode f
 class TextView final : public tad::Document {
   public:
     TextView(Writer& out, const Options& options)
-        : out_(out), map_(options.charset), escape_(options.escape_controls) {}
+        : out_(out), map_(options.charset), escape_(options.escape_controls),
+          latin_ascii_(options.latin_ascii) {}
+
+    void item(const tad::Segment& seg, const tad::Item& item) override {
+        if (seg.depth > 0) return;
+        if (const auto* type = std::get_if<tad::FontType>(&item))
+            proportional_ = type->proportional();
+    }
 
     void characters(const tad::Chars& ch) override {
         if (ch.depth > 0) return; // overlay bodies are page decoration, not the text
@@ -29,6 +39,14 @@ class TextView final : public tad::Document {
                 continue;
             case tad::Control::none:
                 break;
+            }
+            if (latin_ascii_ && proportional_) {
+                const std::int32_t cp = map_.unicode(ch.plane, code);
+                if (tad::latin_ascii(cp) != cp) {
+                    const char c = static_cast<char>(tad::latin_ascii(cp));
+                    out_.put(&c, 1);
+                    continue;
+                }
             }
             if (escape_ && tad::is_terminal_control(map_.unicode(ch.plane, code))) {
                 put_format(out_, "[0x%04X]", code);
@@ -49,6 +67,8 @@ class TextView final : public tad::Document {
     Writer& out_;
     tad::CodeMap map_;
     bool escape_;
+    bool latin_ascii_;
+    bool proportional_ = true;
     std::uint64_t unmapped_ = 0;
 };
 

@@ -21,9 +21,11 @@ void list(const unsigned char* data, std::size_t size, bool utf8, Writer& out) {
     list(in, Options{utf8, tad::Charset::jis}, out);
 }
 
-void text(const unsigned char* data, std::size_t size, Writer& out) {
+void text(const unsigned char* data, std::size_t size, Writer& out, bool latin_ascii) {
     MemoryInput in(data, size);
-    text(in, Options{}, out);
+    Options options;
+    options.latin_ascii = latin_ascii;
+    text(in, options, out);
 }
 
 void source(const unsigned char* data, std::size_t size, const char* name, Writer& out) {

@@ -19,6 +19,9 @@ struct Options {
     // The text view shows the codes of terminal controls (tad::is_terminal_control) as
     // [0xNNNN], as the listing always does: for a terminal, while a file gets the text whole.
     bool escape_controls = false;
+    // The text view's full-width forms of ASCII in a proportional font (the default when no
+    // font type fusen comes) as ASCII, as the page draws them.
+    bool latin_ascii = false;
 };
 
 struct Result {
@@ -46,7 +49,7 @@ int problems(const tad::WalkResult& walk, Writer& out);
 // The same on bytes in memory, for the tests and the fuzzers.
 int check(const unsigned char* data, std::size_t size, Writer& out);
 void list(const unsigned char* data, std::size_t size, bool utf8, Writer& out);
-void text(const unsigned char* data, std::size_t size, Writer& out);
+void text(const unsigned char* data, std::size_t size, Writer& out, bool latin_ascii = false);
 void source(const unsigned char* data, std::size_t size, const char* name, Writer& out);
 
 } // namespace morvel::dump

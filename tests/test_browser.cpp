@@ -88,7 +88,7 @@ Rendered render(const TempDir& dir, const std::string& chromium, const std::stri
     EXPECT_NE(page.status, 1) << page.err;
     r.html = page.out;
     dir.write(name + ".html", r.html);
-    r.text = run_in(dir, kTaddump, {"--text", name + ".tad"}, {.locale = "C.UTF-8"}).out;
+    r.text = run_in(dir, kTaddump, {"--text", "--latin=ascii", name + ".tad"}, {.locale = "C.UTF-8"}).out;
     const CliResult dom = browse(dir, chromium, {"--dump-dom", file_url(dir.file(name + ".html"))});
     EXPECT_EQ(dom.status, 0) << dom.err;
     r.dom = dom.out;
@@ -237,7 +237,7 @@ TEST(Browser, ArchiveLinksLeadToPages) {
             std::string text;
             for (const auto& e : std::filesystem::directory_iterator(folder))
                 if (e.path().extension() == ".tad")
-                    text += run_in(dir, kTaddump, {"--text", e.path().string()}).out;
+                    text += run_in(dir, kTaddump, {"--text", "--latin=ascii", e.path().string()}).out;
             EXPECT_EQ(document_text(dom.out), comparable_text(text)) << page;
         }
         for (const Element& e : elements(dom.out)) {

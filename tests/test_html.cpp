@@ -41,7 +41,7 @@ Page page_of(const std::string& tad, const html::Options& options = {}) {
 std::string text_of(const std::string& tad) {
     StringOutput out;
     Writer w(out);
-    dump::text(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), w);
+    dump::text(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), w, true);
     w.flush();
     return out.bytes;
 }
@@ -236,6 +236,29 @@ TEST(HtmlPage, ParagraphSpacing) {
             ASSERT_NE(at, std::string::npos) << c.what << ": " << second;
             EXPECT_NEAR(std::stod(second.substr(at + 11)), c.space, 1e-9) << c.what;
         }
+    }
+}
+
+// Full-width forms of ASCII in a proportional font (the default) are drawn as ASCII; in a fixed
+// pitch font they stay, as do the ideographic space and the minus sign of JIS X 0208. The text
+// view with latin_ascii maps the same.
+TEST(HtmlPage, LatinInAProportionalFontIsAscii) {
+    const std::string text = "ＴＡＤ　ｉｓ　２−ｗａｙ！−〜";
+    struct Case {
+        const char* what;
+        std::string font;
+        const char* shown;
+    } cases[] = {
+        {"no font type", "", "TAD　is　2−way!−〜"},
+        {"proportional", fusen(0xA2, 1, 0, {0x8028}), "TAD　is　2−way!−〜"},
+        {"fixed pitch", fusen(0xA2, 1, 0, {0x0000}), "ＴＡＤ　ｉｓ　２−ｗａｙ！−〜"},
+    };
+    for (const Case& c : cases) {
+        const std::string tad = text_block(-120, -120) + c.font + code_bytes(text);
+        const Page p = page_of(tad);
+        std::string shown = document_text(p.html);
+        EXPECT_EQ(shown, comparable_text(c.shown)) << c.what;
+        EXPECT_EQ(shown, comparable_text(text_of(tad))) << c.what;
     }
 }
 

@@ -31,6 +31,31 @@ TEST(TaddumpHtml, APageOfAFile) {
     EXPECT_TRUE(whole_page(taddump(dir, {"--text", "a.tad", "--html"}).out));
 }
 
+// A file name that is not text (a control byte, a byte that is not UTF-8) is shown with 〓 in
+// the title and in the own-name variable; the page stays valid UTF-8.
+TEST(TaddumpHtml, ANameThatIsNotTextShowsGeta) {
+    TempDir dir;
+    const std::string name = "a\x01\xFF.tad";
+    dir.write(name, std::string("\xAD\xFF\x04\x00\x00\x00\x00\x00", 8)); // variable 0
+    const CliResult r = taddump(dir, {"--html", name});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(whole_page(r.out)) << r.out;
+    EXPECT_NE(r.out.find("<title>a〓〓.tad</title>"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(">a〓〓.tad</span>"), std::string::npos) << r.out;
+}
+
+// --latin=ascii: the text as the page draws it, full-width Latin of a proportional font as
+// ASCII; the default keeps the full-width forms.
+TEST(TaddumpHtml, TextWithLatinAsAscii) {
+    TempDir dir;
+    dir.write("l.src", "BEGIN TCODE\n\x82\x73\x82\x60\x82\x63\x81\x40\x82\x50 PAR\nEND TCODE\n"
+                       "SET TS_TEXTEND\n");
+    ASSERT_EQ(run_in(dir, kMorvel, {"l"}).status, 0);
+    EXPECT_EQ(taddump(dir, {"--text", "--latin=ascii", "l.tad"}).out, "TAD\xE3\x80\x80" "1\n");
+    EXPECT_EQ(taddump(dir, {"--text", "l.tad"}).out, "ＴＡＤ　１\n");
+    EXPECT_EQ(taddump(dir, {"--text", "--latin=wide", "l.tad"}).status, 1);
+}
+
 // A pipe has no name and no date.
 TEST(TaddumpHtml, StandardInputHasNoNameOrDate) {
     TempDir dir;

@@ -47,7 +47,7 @@ std::string text_of(const tad::ArchiveObject& o) {
         if (r.type != 1) continue;
         StringOutput out;
         Writer w(out);
-        dump::text(r.bytes, r.size, w);
+        dump::text(r.bytes, r.size, w, true);
         w.flush();
         text += out.bytes;
     }

@@ -100,6 +100,17 @@ const OptionSpec kOptions[] = {
          l.unpack.salvage = true;
          return true;
      }},
+    {"--latin", nullptr, "ascii", Kind::setting, kTextMode,
+     "full-width Latin in a proportional font as ASCII, as the\npage draws it (without it: "
+     "full-width, every code kept)",
+     [](CommandLine& l, const char* form, std::string& error) {
+         if (std::strcmp(form, "ascii") == 0) {
+             l.options.latin_ascii = true;
+             return true;
+         }
+         error = std::string("unknown form of Latin '") + form + "' (ascii)";
+         return false;
+     }},
     // Accepted with every mode; it does nothing without --unpack.
     {"--force", nullptr, nullptr, Kind::setting, kAnyMode, "replace DIR when it exists (--unpack)",
      [](CommandLine& l, const char*, std::string&) {
