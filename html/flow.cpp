@@ -123,7 +123,7 @@ void View::close_run(Flow& f) {
 void View::close_ruby(Flow& f) {
     if (f.ruby == kNone) return;
     close_run(f);
-    m_.open("rt", Attrs().add("class", "add ruby"));
+    m_.open("rt", Attrs().add("class", "add ruby").add("style", "font-size:" + num(f.ruby_px) + "px"));
     m_.text(f.ruby_text);
     m_.close();
     m_.close_to(f.ruby);
@@ -300,6 +300,7 @@ void View::on(const tad::Segment&, const tad::Ruby& x) {
     Attrs a;
     if (x.below) a.add("style", "ruby-position:under");
     f.ruby = m_.open("ruby", a);
+    f.ruby_px = f.chars.size_px * f.chars.height_ratio / 2;
     f.ruby_text = utf8_of({x.text.p, x.text.text_length()});
 }
 

@@ -50,6 +50,7 @@ struct Flow {
     std::size_t run = kNone;  // ... before the open run
     std::size_t ruby = kNone; // ... before the open ruby
     bool ruby_below = false;
+    double ruby_px = 0; // the reading's size: half the base's
     std::string ruby_text;
     bool started = false; // some paragraph was opened
     bool gap = false;     // the next paragraph follows a paragraph end

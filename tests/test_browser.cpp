@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/bpk.h"
 #include "tests/support/commands.h"
 #include "tests/support/fixture.h"
@@ -261,4 +263,204 @@ TEST(Browser, ArchiveLinksLeadToPages) {
     // ways up and the boxes.
     EXPECT_EQ(seen.size(), 1 + bpk_sample().objects.size());
     EXPECT_GE(links, 6 + 5 + 4);
+}
+
+namespace {
+
+// Functions of the measuring scripts: the rectangles of the glyphs of an element's text (the
+// additions left out unless asked for), and the pairs of them that cover each other.
+const char kMeasureLib[] = R"js(
+function glyphs(root, additions) {
+  const out = [];
+  const walk = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+    if (n.parentElement.closest(additions ? 'style, title' : '.add, style, title')) continue;
+    for (let i = 0; i < n.length; i++) {
+      if (/\s/.test(n.data[i])) continue;
+      const r = document.createRange();
+      r.setStart(n, i);
+      r.setEnd(n, i + 1);
+      const b = r.getBoundingClientRect();
+      if (b.width > 0 && b.height > 0)
+        out.push({c: n.data[i], l: b.left, t: b.top, r: b.right, b: b.bottom});
+    }
+  }
+  return out;
+}
+function covering(gs) {
+  const pairs = [];
+  for (let i = 0; i < gs.length; i++)
+    for (let j = i + 1; j < gs.length; j++) {
+      const w = Math.min(gs[i].r, gs[j].r) - Math.max(gs[i].l, gs[j].l);
+      const h = Math.min(gs[i].b, gs[j].b) - Math.max(gs[i].t, gs[j].t);
+      if (w > 0.5 && h > 0.5) pairs.push(gs[i].c + gs[j].c);
+    }
+  return pairs;
+}
+)js";
+
+// The page of a fixture loaded in a window width px wide, and what script (the body of a
+// function, with kMeasureLib's functions) returns, as JSON.
+nlohmann::json measure(const TempDir& dir, const std::string& chromium, const std::string& source,
+                       const std::string& script, unsigned width = 1000) {
+    const std::string name = std::filesystem::path(source).stem().string();
+    dir.write(name + ".src", repo_file(source));
+    run_in(dir, kMorvel, {name + ".src", name + ".tad"});
+    const CliResult page = run_in(dir, kTaddump, {"--html", name + ".tad"}, {.locale = "C.UTF-8"});
+    EXPECT_NE(page.status, 1) << page.err;
+    std::string html = page.out;
+    const std::size_t end = html.rfind("</body>");
+    if (end == std::string::npos) {
+        ADD_FAILURE() << source << ": no body";
+        return {};
+    }
+    html.insert(end, std::string("<script>") + kMeasureLib +
+                         "const result = (function() {" + script +
+                         "})();\nconst pre = document.createElement('pre');\npre.id = 'measure';\n"
+                         "pre.textContent = JSON.stringify(result);\n"
+                         "document.body.appendChild(pre);</script>");
+    dir.write(name + "-measure.html", html);
+    const CliResult dom = browse(dir, chromium,
+                                 {"--window-size=" + std::to_string(width) + ",900",
+                                  "--dump-dom", file_url(dir.file(name + "-measure.html"))});
+    EXPECT_EQ(dom.status, 0) << dom.err;
+    const std::string open = "<pre id=\"measure\">";
+    const std::size_t at = dom.out.find(open), stop = dom.out.find("</pre>", at);
+    if (at == std::string::npos || stop == std::string::npos) {
+        ADD_FAILURE() << source << ": the script gave nothing\n" << dom.err;
+        return {};
+    }
+    std::string json;
+    const std::string text = dom.out.substr(at + open.size(), stop - at - open.size());
+    for (std::size_t i = 0; i < text.size(); i++) {
+        if (text.compare(i, 5, "&amp;") == 0) {
+            json += '&';
+            i += 4;
+        } else if (text.compare(i, 4, "&lt;") == 0) {
+            json += '<';
+            i += 3;
+        } else if (text.compare(i, 4, "&gt;") == 0) {
+            json += '>';
+            i += 3;
+        } else {
+            json += text[i];
+        }
+    }
+    return nlohmann::json::parse(json);
+}
+
+} // namespace
+
+// No two glyphs of a page cover each other: a tab format's space before the paragraph is not
+// its line height, and font sizes fit their lines.
+TEST(Browser, NoTwoGlyphsCoverEachOther) {
+    REQUIRE_CHROMIUM(chromium);
+    for (const char* source : {"tests/html/spacing.src", "tests/html/sizes.src",
+                               "tests/html/latin.src", "tests/html/text.src"}) {
+        TempDir dir;
+        const nlohmann::json r = measure(
+            dir, chromium, source,
+            "const gs = glyphs(document.querySelector('main'));"
+            "return {glyphs: gs.length, covering: covering(gs).slice(0, 10)};");
+        ASSERT_TRUE(r.is_object()) << source;
+        EXPECT_GT(r["glyphs"].get<int>(), 20) << source;
+        EXPECT_EQ(r["covering"], nlohmann::json::array()) << source;
+    }
+}
+
+// A font size of unit selector 2 is value/20 coordinate units, 96/120 px each at 120 dpi; the
+// title of 38.4 units fits its line on A4 paper; a ruby's reading is half its base.
+TEST(Browser, FontSizesAreCoordinateUnits) {
+    REQUIRE_CHROMIUM(chromium);
+    TempDir dir;
+    const nlohmann::json r = measure(dir, chromium, "tests/html/sizes.src", R"js(
+        const pars = [...document.querySelectorAll('.page > .par')];
+        const size = e => parseFloat(getComputedStyle(e).fontSize);
+        const title = glyphs(pars[0]);
+        const rt = document.querySelector('rt'), base = rt.parentElement.querySelector('span');
+        return {sizes: pars.map(p => size(p.querySelector('span'))),
+                title_lines: new Set(title.map(g => Math.round(g.t))).size,
+                ruby: size(rt) / size(base),
+                ruby_glyphs: glyphs(rt, true).length === 0 ? 0 :
+                    (glyphs(rt, true)[0].b - glyphs(rt, true)[0].t) /
+                    (glyphs(base)[0].b - glyphs(base)[0].t)};
+    )js");
+    ASSERT_TRUE(r.is_object());
+    const std::vector<double> expected = {768 / 20.0 * 0.8, 384 / 20.0 * 0.8, 576 / 20.0 * 0.8};
+    ASSERT_EQ(r["sizes"].size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); i++)
+        EXPECT_NEAR(r["sizes"][i].get<double>(), expected[i], 0.01) << i;
+    EXPECT_EQ(r["title_lines"], 1);
+    EXPECT_NEAR(r["ruby"].get<double>(), 0.5, 0.01);
+    EXPECT_GE(r["ruby_glyphs"].get<double>(), 0.3);
+}
+
+// Full-width Latin in a proportional font is ASCII on the page and breaks only between words;
+// in a fixed-pitch font it stays full-width.
+TEST(Browser, LatinWordsAreAsciiAndBreakBetweenWords) {
+    REQUIRE_CHROMIUM(chromium);
+    TempDir dir;
+    const nlohmann::json r = measure(dir, chromium, "tests/html/latin.src", R"js(
+        const pars = [...document.querySelectorAll('.page > .par')];
+        const gs = glyphs(pars[0]);
+        const words = [];
+        let word = [];
+        const text = pars[0].textContent;
+        let k = 0;
+        for (const ch of text) {
+          if (ch === '　' || ch === ' ') { if (word.length) words.push(word); word = []; continue; }
+          word.push(gs[k++]);
+        }
+        if (word.length) words.push(word);
+        return {proportional: text, fixed: pars[1].textContent,
+                lines: new Set(gs.map(g => Math.round(g.t))).size,
+                broken: words.filter(w => new Set(w.map(g => Math.round(g.t))).size > 1)
+                             .map(w => w.map(g => g.c).join(''))};
+    )js");
+    ASSERT_TRUE(r.is_object());
+    // ASCII words between ideographic spaces (U+3000, which stays).
+    std::string p = r["proportional"];
+    EXPECT_EQ(p.rfind("AN　EASY　TEST", 0), 0u) << p;
+    for (std::size_t at; (at = p.find("　")) != std::string::npos;) p.erase(at, 3);
+    EXPECT_TRUE(std::all_of(p.begin(), p.end(), [](char c) { return c > ' ' && c < 0x7F; })) << p;
+    EXPECT_EQ(r["fixed"], "ＦＩＸＥＤ　ＰＩＴＣＨ　１２３");
+    EXPECT_GE(r["lines"].get<int>(), 3);
+    EXPECT_EQ(r["broken"], nlohmann::json::array());
+}
+
+// In a window narrower than the paper the page starts at the left edge or right of it, and the
+// window scrolls to the rest.
+TEST(Browser, ANarrowWindowScrolls) {
+    REQUIRE_CHROMIUM(chromium);
+    TempDir dir;
+    const nlohmann::json r = measure(dir, chromium, "tests/html/spacing.src", R"js(
+        const b = document.querySelector('.page').getBoundingClientRect();
+        return {left: b.left, width: b.width, scroll: document.scrollingElement.scrollWidth,
+                window: innerWidth};
+    )js",
+                                     600);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["window"], 600);
+    EXPECT_GE(r["left"].get<double>(), 0);
+    EXPECT_NEAR(r["width"].get<double>(), 793.6, 0.5);
+    EXPECT_GE(r["scroll"].get<double>(), r["left"].get<double>() + 793);
+}
+
+// Every shape of a figure with a text box between its shapes is in the figure's SVG, outside
+// the box, and drawn.
+TEST(Browser, EveryShapeAfterATextBoxIsDrawn) {
+    REQUIRE_CHROMIUM(chromium);
+    TempDir dir;
+    const nlohmann::json r = measure(dir, chromium, "tests/html/textbox.src", R"js(
+        const svg = 'http://www.w3.org/2000/svg';
+        const shapes = [...document.querySelectorAll('rect, ellipse')];
+        return {all: shapes.length,
+                drawn: shapes.filter(e => e.namespaceURI === svg && !e.closest('foreignObject') &&
+                                          e.getBoundingClientRect().width > 0).length,
+                box: document.querySelector('foreignObject').textContent.trim()};
+    )js");
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["all"], 4);
+    EXPECT_EQ(r["drawn"], 4);
+    EXPECT_EQ(r["box"], "箱の中の文。");
 }
