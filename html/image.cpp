@@ -18,12 +18,32 @@ bool empty(const tad::Rect& r) {
 
 } // namespace
 
-void View::on(const tad::Segment&, const tad::Image& im) {
+void View::on(const tad::Segment& seg, const tad::Image& im) {
+    image_at_ = seg.offset;
     if (blocks_.back().kind == Block::figure) {
         image_in_figure(im);
     } else {
         image_in_text(flow(), im);
     }
+}
+
+// An overlay's image is drawn on every page: it is encoded once and its data kept.
+void View::png_data(const tad::ImagePixels& pixels, bool alpha) {
+    if (overlay_page_ == 0) {
+        png_base64(pixels, alpha, m_);
+        return;
+    }
+    const std::uint64_t key = std::uint64_t{overlay_} << 32 | (image_at_ & 0xFFFFFFFFu);
+    auto it = shared_.overlay_images.find(key);
+    if (it == shared_.overlay_images.end()) {
+        StringOutput out;
+        Writer w(out);
+        Markup data(w);
+        png_base64(pixels, alpha, data);
+        w.flush();
+        it = shared_.overlay_images.emplace(key, std::move(out.bytes)).first;
+    }
+    m_.raw(it->second);
 }
 
 void View::image_in_text(Flow& f, const tad::Image& im) {
@@ -50,7 +70,7 @@ void View::image_in_text(Flow& f, const tad::Image& im) {
     }
     m_.raw("<img class=\"image\" alt=\"\" style=\"" + size + "\" src=\"");
     m_.raw(kDataUri);
-    png_base64(pixels, im.palette(), m_);
+    png_data(pixels, im.palette());
     m_.raw("\">");
 }
 
@@ -79,7 +99,7 @@ void View::image_in_figure(const tad::Image& im) {
     element("image", a, {}, [&] {
         m_.raw(" href=\"");
         m_.raw(kDataUri);
-        png_base64(pixels, im.palette(), m_);
+        png_data(pixels, im.palette());
         m_.raw("\"");
     });
 }

@@ -98,8 +98,10 @@ void View::close_page() {
 }
 
 // Each overlay selected for this page, in the paper's margins: its stream is walked again for
-// every page (so that a page number in it is this page's). Output of overlays stops at
-// what the input allows (kOverlayBase, kOverlayRatio), with a mark.
+// every page (so that a page number in it is this page's). The work overlays cost, the bytes of
+// their streams walked and the bytes written for them and for their marks, stops at what the
+// input allows (kOverlayBase, kOverlayRatio); one mark on a page stands for its overlays not
+// rendered, and past the bound one last mark stands for all later pages.
 void View::overlays() {
     const PageState& p = page_;
     const bool odd = page_no_ % 2 != 0;
@@ -110,33 +112,50 @@ void View::overlays() {
     const std::string inset = "top:" + num(p.paper.top * p.uy) +
                               "px;bottom:" + num(p.paper.bottom * p.uy) + "px;left:" + num(left) +
                               "px;right:" + num(right) + "px";
+    const std::uint64_t bound = kOverlayBase + kOverlayRatio * shared_.read;
+    bool too_large = false, too_many = false;
     for (unsigned i = 0; i < p.overlays.size(); i++) {
         const Overlay& o = p.overlays[i];
         if (!o.defined || (p.mask_set && !tad::OverlaySelection{p.mask}.selects(i))) continue;
         if ((o.pages == tad::OverlayDefinition::odd_pages && !odd) ||
             (o.pages == tad::OverlayDefinition::even_pages && odd))
             continue;
-        const char* refused = o.too_large ? "overlay not rendered: too large"
-                              : shared_.overlay_bytes > kOverlayBase + kOverlayRatio * shared_.read
-                                  ? "overlay not rendered: the page has too many overlays"
-                                  : nullptr;
-        if (refused != nullptr) {
-            m_.open("div", Attrs().add("class", "add unrendered overlay").add("style", inset));
-            m_.text(refused);
-            m_.close();
+        if (o.too_large) {
+            too_large = true;
+            continue;
+        }
+        if (shared_.overlay_cost + o.stream.size() > bound) {
+            too_many = true;
             continue;
         }
         const std::uint64_t before = m_.writer().written();
         m_.open("div", Attrs().add("class", "add overlay").add("style", inset));
         View sub(m_, options_, shared_, page_no_);
+        sub.overlay_ = i;
         sub.flows_[0].ux = sub.blocks_[0].ux = p.ux;
         sub.flows_[0].uy = sub.blocks_[0].uy = p.uy;
         sub.flows_[0].chars.size_px = kDefaultFontUnits * p.uy;
         tad::walk(o.stream.data(), o.stream.size(), sub);
         sub.finish();
         m_.close();
-        shared_.overlay_bytes += m_.writer().written() - before;
+        shared_.overlay_cost += o.stream.size() + (m_.writer().written() - before);
     }
+    if ((!too_large && !too_many) || shared_.overlay_marks_stopped) return;
+    const bool last = shared_.overlay_cost > bound;
+    std::string why = last ? "overlays not rendered on this page and the pages after it: too many "
+                             "for the size of the document"
+                           : "overlay not rendered: ";
+    if (!last) {
+        if (too_large) why += "too large";
+        if (too_large && too_many) why += "; ";
+        if (too_many) why += "too many for the size of the document";
+    }
+    const std::uint64_t before = m_.writer().written();
+    m_.open("div", Attrs().add("class", "add unrendered overlay").add("style", inset));
+    m_.text(why);
+    m_.close();
+    shared_.overlay_cost += m_.writer().written() - before;
+    shared_.overlay_marks_stopped = last;
 }
 
 void View::head() {
@@ -211,6 +230,9 @@ void View::on(const tad::Segment& seg, const tad::OverlayDefinition& x) {
     o.defined = true;
     o.pages = x.pages();
     o.too_large = x.stream_size > kOverlayLimit;
+    // The images decoded for the overlay's earlier body are of no more use.
+    std::erase_if(shared_.overlay_images,
+                  [&](const auto& entry) { return entry.first >> 32 == x.number(); });
     if (o.too_large) {
         o.stream.clear();
     } else {

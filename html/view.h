@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "html/style.h"
 #include "tad/charset.h"
 #include "tad/document.h"
+#include "tad/image.h"
 
 namespace morvel::html {
 
@@ -130,7 +132,11 @@ struct Definitions {
 // Counters shared by a page and the overlays rendered into it.
 struct Shared {
     unsigned svgs = 0, ids = 0;
-    std::uint64_t overlay_bytes = 0;
+    std::uint64_t overlay_cost = 0; // bytes walked and written for overlays and their marks
+    bool overlay_marks_stopped = false;
+    // The PNG data (base64) of the images of overlays, decoded once for every page: by the
+    // overlay's number (high 32 bits) and the image's offset in the overlay's body.
+    std::map<std::uint64_t, std::string> overlay_images;
     std::uint64_t read = 0; // bytes of the stream the page has been given so far
     std::uint64_t unmapped = 0;
     bool total_pages = false; // a variable asks for the page count
@@ -267,6 +273,7 @@ class View final : public tad::Document {
     // Images, virtual objects, variables (image.cpp, link.cpp, variable.cpp).
     void image_in_text(Flow& f, const tad::Image& im);
     void image_in_figure(const tad::Image& im);
+    void png_data(const tad::ImagePixels& pixels, bool alpha);
     std::string variable_text(std::uint16_t id, bool* known);
     void vobj_box(const tad::VirtualObject& v, double w, double h);
     std::string utf8_of(const tad::Words& text);
@@ -282,6 +289,8 @@ class View final : public tad::Document {
     std::size_t deep_ = 0; // blocks beyond kMaxBlocks, not opened
     PageState page_;
     long overlay_page_;      // 0 for the document
+    unsigned overlay_ = 0;   // the overlay's number, when overlay_page_ is not 0
+    std::uint64_t image_at_ = 0; // the offset of the image being drawn
     bool root_text_ = false; // a text block opened the root
     long pages_ = 0;         // page boxes opened
     long page_no_ = 0;       // the number of the open page

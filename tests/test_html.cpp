@@ -272,6 +272,52 @@ TEST(HtmlPage, RepeatsOverlaysOnEveryPage) {
     for (const Element& o : with_class(h, "overlay")) EXPECT_TRUE(o.has_class("add"));
 }
 
+// A page bomb: sixteen overlays and thousands of page breaks. What the overlays and their marks
+// add stays within 1 MiB and 16 bytes per byte of input; an overlay's image is the same on
+// every page.
+TEST(HtmlPage, OverlaysStayWithinTheirBound) {
+    auto words_of = [](const std::string& bytes) {
+        std::vector<unsigned> w;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            w.push_back(static_cast<unsigned char>(bytes[i]) |
+                        static_cast<unsigned char>(bytes[i + 1]) << 8);
+        return w;
+    };
+    std::string body;
+    for (int i = 0; i < 500; i++) body += code_bytes("頭");
+    std::string overlays;
+    for (int n = 0; n < 16; n++) overlays += fusen(0xA0, 3, n, words_of(body));
+    std::string breaks;
+    for (int i = 0; i < 5000; i++) breaks += code_bytes("字") + le16(0x0C);
+    const std::string bomb = text_block(-120, -120) + overlays + breaks;
+    const std::string plain = text_block(-120, -120) + breaks;
+    const Page p = page_of(bomb), q = page_of(plain);
+    EXPECT_EQ(parse_fault(p.html), "");
+    ASSERT_GT(p.html.size(), q.html.size());
+    EXPECT_LE(p.html.size() - q.html.size(), (1u << 20) + 16 * bomb.size() + 1024);
+    // Some pages have their overlays, the rest one mark for each page, then one for all.
+    EXPECT_GT(count(p.html, "class=\"add overlay\""), 16);
+    const int marks = count(p.html, "class=\"add unrendered overlay\"");
+    EXPECT_GE(marks, 1);
+    EXPECT_LT(marks, 5000);
+    EXPECT_EQ(count(p.html, "the pages after it"), 1);
+
+    // The first image of image.src as the body of an overlay: the same data on every page.
+    const std::string images = fixture("tests/html/image.src");
+    const std::size_t at = images.find("\xE5\xFF");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t length = static_cast<unsigned char>(images[at + 2]) |
+                               static_cast<unsigned char>(images[at + 3]) << 8;
+    ASSERT_NE(length, 0xFFFFu);
+    const std::string overlay = fusen(0xA0, 3, 0, words_of(images.substr(at, 4 + length)));
+    const std::string three = code_bytes("一") + le16(0x0C) + code_bytes("二") + le16(0x0C);
+    const std::string h = page_of(text_block(-120, -120) + overlay + three + code_bytes("三")).html;
+    const std::vector<Element> shown = with_class(h, "image");
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[0].attr("src"), "");
+    for (const Element& e : shown) EXPECT_EQ(e.attr("src"), shown[0].attr("src"));
+}
+
 TEST(HtmlPage, AdditionsCarryTheirClasses) {
     html::Options o;
     o.own_name = "見本";
