@@ -322,17 +322,25 @@ void View::on(const tad::Segment&, const tad::FreeFigure&) {
     mark("free figure not rendered: its fields are not understood");
 }
 
-// A mark of what a figure does not show, stacked at the top left of its SVG.
+// A mark of what a figure does not show: kept, each kind once with its count, and written
+// beside the figure when its SVG closes, so that it covers none of the shapes.
 void View::mark(const std::string& what) {
-    Block& owner = svg_owner();
-    end_group(owner);
-    owner.svg.marks++;
-    m_.open("text", Attrs()
-                        .add("class", "add unrendered")
-                        .add("x", "2")
-                        .add("y", std::to_string(12 * owner.svg.marks)));
-    m_.text(what);
-    m_.close();
+    std::vector<std::pair<std::string, std::size_t>>& marks = svg_owner().svg.marks;
+    for (auto& [text, n] : marks) {
+        if (text == what) {
+            n++;
+            return;
+        }
+    }
+    marks.emplace_back(what, 1);
+}
+
+void View::write_marks(const SvgRoot& svg) {
+    for (const auto& [text, n] : svg.marks) {
+        m_.open("span", Attrs().add("class", "add unrendered"));
+        m_.text(n == 1 ? text : text + " (" + std::to_string(n) + " times)");
+        m_.close();
+    }
 }
 
 void View::mark_in_text(const std::string& what) {

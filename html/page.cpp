@@ -38,8 +38,7 @@ const char kStyle[] =
     ".vobj-name{padding:0 .3em}"
     ".unrendered{font:11px/1.3 sans-serif;color:#a00;background:#fff0f0;"
     "outline:1px dashed #a00}"
-    "text.unrendered{fill:#a00;font:11px sans-serif;outline:none;stroke:#fff;stroke-width:3px;"
-    "paint-order:stroke}"
+
     "@media print{html,body{background:none;padding:0}.doc{display:block}"
     ".page{break-after:page}.noprint{visibility:hidden}}";
 

@@ -100,6 +100,7 @@ void View::segment_end(const tad::Segment& seg) {
     if (seg.id == seg_word(seg_id::TS_VOBJ)) what = "virtual object";
     if (seg.id == seg_word(seg_id::TS_FPRIM)) what = "figure element";
     if (seg.id == seg_word(seg_id::TS_FMAC)) what = "figure macro";
+    if (seg.id == seg_word(seg_id::TS_FIG)) what = "figure";
     if (what == nullptr) return;
     const char* why = seg.truncated ? "cut short"
                       : seg.whole   ? "malformed or not described"
@@ -262,6 +263,7 @@ void View::pop_block() {
         }
     } else {
         m_.close_to(b.depth);
+        if (b.owns_svg) write_marks(b.svg);
     }
     blocks_.pop_back();
     // A group of the enclosing SVG opened inside the block is closed with it.

@@ -72,7 +72,7 @@ struct SvgRoot {
     bool group = false;
     Frame group_frame;
     std::size_t group_depth = 0;
-    int marks = 0;
+    std::vector<std::pair<std::string, std::size_t>> marks; // what it does not show, how often
 };
 
 struct Block {
@@ -268,6 +268,7 @@ class View final : public tad::Document {
     void element(const char* tag, Attrs a, const std::string& arrow_color = {},
                  const std::function<void()>& more = {});
     void mark(const std::string& what);
+    void write_marks(const SvgRoot& svg);
     void mark_in_text(const std::string& what);
 
     // Images, virtual objects, variables (image.cpp, link.cpp, variable.cpp).

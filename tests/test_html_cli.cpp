@@ -127,11 +127,13 @@ TEST(TaddumpHtml, AnArchiveBecomesASite) {
     EXPECT_NE(r.err.find("it exists (--force replaces it)"), std::string::npos) << r.err;
     r = taddump(dir, {"--unpack=site", "--force", "--html", "a.bpk"});
     EXPECT_EQ(r.status, 0) << r.err;
-    // Without --html, --unpack writes no page; --html alone shows the archive's own stream.
+    // Without --html, --unpack writes no page; --html alone is refused, naming --unpack.
     r = taddump(dir, {"--unpack", "plain", "a.bpk"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(dir.exists("plain/index.html"));
     r = taddump(dir, {"--html", "a.bpk"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(whole_page(r.out));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "taddump: a.bpk: a packed archive has a page per object: --html --unpack DIR "
+                     "writes them\n");
 }

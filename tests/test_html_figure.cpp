@@ -8,6 +8,7 @@
 #include "html/html.h"
 #include "src/stream.h"
 #include "src/writer.h"
+#include "tests/support/expect.h"
 #include "tests/support/fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/html_check.h"
@@ -145,6 +146,23 @@ TEST(HtmlFigure, DrawsEveryElementKind) {
     EXPECT_EQ(class_texts(h, "tb"), (std::vector<std::string>{"図の中の文です。"}));
     EXPECT_EQ(class_texts(h, "unrendered"),
               (std::vector<std::string>{"freefigurenotrendered:itsfieldsarenotunderstood"}));
+    // The mark stands beside the figure, over none of its shapes.
+    const std::size_t mark = h.find("free figure not rendered");
+    EXPECT_LT(h.rfind("</svg>", mark), mark);
+    EXPECT_GT(h.rfind("</svg>", mark), h.rfind("<svg", mark));
+}
+
+// A TS_FIG that cannot be read is marked where it stands, with its text kept.
+TEST(HtmlFigure, AMalformedFigureIsMarked) {
+    const std::string tad = segment(0xE1, {0, 0, 0, 0, 0, 0, 0, 0, 0xFF88, 0xFF88, 0x21, 0}) +
+                            segment(0xE3, {1, 2, 3}) + code_bytes("字");
+    StringOutput out;
+    Writer w(out);
+    html::page(reinterpret_cast<const unsigned char*>(tad.data()), tad.size(), {}, w);
+    w.flush();
+    EXPECT_EQ(parse_fault(out.bytes), "");
+    EXPECT_EQ(class_texts(out.bytes, "unrendered"),
+              (std::vector<std::string>{"figurenotrendered:malformedornotdescribed"}));
 }
 
 // A text box between shapes is closed where it ends: the shapes after it are the figure's, and

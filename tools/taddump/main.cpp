@@ -67,6 +67,24 @@ class LineEndOutput final : public Output {
     bool at_line_start_ = true;
 };
 
+// Drops what is written once asked to: the page of a packed archive, refused when its carrier
+// comes, before anything of it has left the writer's buffer.
+class RefusableOutput final : public Output {
+  public:
+    explicit RefusableOutput(Output& inner) : inner_(inner) {}
+    bool write(const unsigned char* p, std::size_t n) override {
+        if (refused_ || inner_.write(p, n)) return true;
+        error_ = inner_.error();
+        return false;
+    }
+    void refuse() { refused_ = true; }
+    bool refused() const { return refused_; }
+
+  private:
+    Output& inner_;
+    bool refused_ = false;
+};
+
 // Each FILE's output begins with a heading when there are several, as head(1) writes it; the
 // text of a file that does not end a line is ended first.
 void put_heading(LineEndOutput& console, Writer& out, const char* path, bool first) {
@@ -81,7 +99,7 @@ void put_heading(LineEndOutput& console, Writer& out, const char* path, bool fir
 // a heading when there are several (first_heading: none was written yet). The exit status of
 // this file; write_failed is set when out could not be written, which ends the run.
 int dump_file(const taddump::CommandLine& line, const char* path, bool& first_heading,
-              LineEndOutput& console, Writer& out, bool& write_failed) {
+              LineEndOutput& console, RefusableOutput& gate, Writer& out, bool& write_failed) {
     const Mode mode = line.view;
     const int fd = open_input(path);
     if (fd < 0) {
@@ -107,6 +125,11 @@ int dump_file(const taddump::CommandLine& line, const char* path, bool& first_he
     // as they come, the page shows the stream itself.
     tad::Segment oversized;
     std::vector<taddump::Carrier> carriers;
+    if (mode == Mode::html) {
+        walk.specified_fusen = [&](const tad::Segment&, std::vector<unsigned char>& body) {
+            if (tad::is_archive_carrier(body.data(), body.size())) gate.refuse();
+        };
+    }
     if (mode != Mode::source && mode != Mode::html) {
         walk.specified_fusen = [&](const tad::Segment& seg, std::vector<unsigned char>& body) {
             if (!tad::is_archive_carrier(body.data(), body.size())) return;
@@ -158,6 +181,13 @@ int dump_file(const taddump::CommandLine& line, const char* path, bool& first_he
         std::fprintf(stderr, "taddump: cannot write the output: %s\n",
                      std::strerror(out.error() > 0 ? out.error() : EIO));
         write_failed = true;
+        return kExitFailure;
+    }
+    if (gate.refused()) {
+        std::fprintf(stderr,
+                     "taddump: %s: a packed archive has a page per object: --html --unpack DIR "
+                     "writes them\n",
+                     path);
         return kExitFailure;
     }
     if (r.walk.read_failed) {
@@ -221,14 +251,15 @@ int main(int argc, char** argv) {
     line.options.escape_controls = isatty(1) == 1;
 
     FdOutput stdout_fd(1);
-    LineEndOutput console(stdout_fd, started.stdout_closed);
+    RefusableOutput gate(stdout_fd);
+    LineEndOutput console(gate, started.stdout_closed);
     Writer out(console);
     // Over several files a file that cannot be read (1) outweighs a malformed one (2).
     int status = kExitSuccess;
     bool first_heading = true;
     for (const char* path : line.files) {
         bool write_failed = false;
-        const int s = dump_file(line, path, first_heading, console, out, write_failed);
+        const int s = dump_file(line, path, first_heading, console, gate, out, write_failed);
         if (s == kExitFailure || (s == kExitMalformed && status == kExitSuccess)) status = s;
         if (write_failed) break;
     }
