@@ -87,11 +87,12 @@ std::string emphasis(const CharState::Active& a, bool above) {
     return s;
 }
 
-// Mesh: density 0-3 as the strength of the tint; pattern 0 even, 1 vertical, 2 horizontal
-// lines, coarse (bit 6) with wider spacing.
+// Mesh: its cell drawn as a repeated background, a checkerboard for pattern 0, lines for 1 (vertical)
+// and 2 (horizontal); density 0-3 as the strength of the ink, coarse (bit 6) with wider cells.
 std::string mesh(const CharState::Active& a) {
-    const double alpha = 0.15 * ((a.attr >> 4 & 3u) + 1);
-    const std::string col = a.transparent ? "transparent" : rgba(a.rgb, std::min(1.0, 2 * alpha));
+    if (a.transparent) return "";
+    const double alpha = 0.2 * ((a.attr >> 4 & 3u) + 1);
+    const std::string col = rgba(a.rgb, alpha);
     const std::string step = (a.attr & 0x40) != 0 ? "4px" : "2px";
     switch (a.attr & 0x0F) {
     case 1:
@@ -101,7 +102,8 @@ std::string mesh(const CharState::Active& a) {
         return "background-image:repeating-linear-gradient(0deg," + col +
                " 0 1px,transparent 1px " + step + ")";
     default:
-        return a.transparent ? "" : "background-color:" + rgba(a.rgb, alpha);
+        return "background-image:repeating-conic-gradient(" + col +
+               " 0 25%,transparent 0 50%);background-size:" + step + ' ' + step;
     }
 }
 

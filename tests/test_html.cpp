@@ -318,6 +318,28 @@ TEST(HtmlPage, OverlaysStayWithinTheirBound) {
     for (const Element& e : shown) EXPECT_EQ(e.attr("src"), shown[0].attr("src"));
 }
 
+// Mesh is drawn as its cell repeated: a checkerboard (pattern 0), vertical or horizontal lines,
+// its ink stronger with the density.
+TEST(HtmlPage, MeshIsAPattern) {
+    struct Case {
+        unsigned attr;
+        const char* css;
+    } cases[] = {
+        {0x20, "background-image:repeating-conic-gradient(rgba(0,0,0,0.6) 0 25%,transparent 0 "
+               "50%);background-size:2px 2px"},
+        {0x41, "background-image:repeating-linear-gradient(90deg,rgba(0,0,0,0.2) 0 1px,"
+               "transparent 1px 4px)"},
+        {0x32, "background-image:repeating-linear-gradient(0deg,rgba(0,0,0,0.8) 0 1px,"
+               "transparent 1px 2px)"},
+    };
+    for (const Case& c : cases) {
+        const std::string h = page_of(text_block(-120, -120) + fusen(0xA5, 0x0E, c.attr) +
+                                      code_bytes("網") + fusen(0xA5, 0x0F, 0))
+                                  .html;
+        EXPECT_NE(h.find(c.css), std::string::npos) << std::hex << c.attr << "\n" << h;
+    }
+}
+
 TEST(HtmlPage, AdditionsCarryTheirClasses) {
     html::Options o;
     o.own_name = "見本";
