@@ -285,6 +285,7 @@ TEST(TaddumpCli, HelpAgreesWithTheManualPage) {
     // The options that need an argument or a mode; --unpack a file that holds an archive.
     const std::map<std::string, std::vector<std::string>> uses = {
         {"--charset", {"--charset=jis", "a.tad"}},
+        {"--latin", {"--text", "--latin=ascii", "a.tad"}},
         {"--unpack", {"--unpack", "out", "b.bpk"}},
         {"--force", {"--unpack", "forced", "--force", "b.bpk"}},
         {"--object", {"--unpack", "one", "--object", "0", "c.bpk"}},
