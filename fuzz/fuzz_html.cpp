@@ -1,6 +1,7 @@
 // libFuzzer target for the HTML view: the page of arbitrary bytes, with bodies held whole and
 // with bodies over 16 bytes read in pieces, is well formed (every element closed in order, all
-// text and values escaped) and holds exactly the text view's text.
+// text and values escaped, valid UTF-8), is built by an HTML5 parser (gumbo) as it is written,
+// and holds exactly the text view's text (Latin as the page draws it).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
