@@ -1,8 +1,8 @@
 // libFuzzer target for the web site of a packed archive: a TS_DFUSEN body of arbitrary bytes
 // (and, for a stored stream, the same with its CRC made right, so that the contents are
 // reached) is read as an archive, and when it reads, its index page and every object's page are
-// made in memory and checked: well formed and parsed as written, each object's page holding exactly its records'
-// text, and every link leading to a page of the site.
+// made in memory and checked: well formed and parsed as written, each object's page holding
+// exactly its records' text, and every link leading to a page of the site.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

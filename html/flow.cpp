@@ -123,7 +123,8 @@ void View::close_run(Flow& f) {
 void View::close_ruby(Flow& f) {
     if (f.ruby == kNone) return;
     close_run(f);
-    m_.open("rt", Attrs().add("class", "add ruby").add("style", "font-size:" + num(f.ruby_px) + "px"));
+    m_.open("rt",
+            Attrs().add("class", "add ruby").add("style", "font-size:" + num(f.ruby_px) + "px"));
     m_.text(f.ruby_text);
     m_.close();
     m_.close_to(f.ruby);

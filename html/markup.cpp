@@ -10,9 +10,10 @@ namespace {
 // The length of the UTF-8 sequence at s[i] and its code point, or 0 when it is not valid.
 std::size_t utf8_at(std::string_view s, std::size_t i, std::int32_t* cp) {
     const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3
-                          : c >= 0xF0 && c < 0xF5                         ? 4
-                                                                          : 0;
+    const std::size_t n = c >= 0xC2 && c < 0xE0   ? 2
+                          : c >= 0xE0 && c < 0xF0 ? 3
+                          : c >= 0xF0 && c < 0xF5 ? 4
+                                                  : 0;
     if (n == 0 || s.size() - i < n) return 0;
     std::uint32_t v = c & (0x7Fu >> n);
     for (std::size_t k = 1; k < n; k++) {

@@ -87,8 +87,9 @@ std::string emphasis(const CharState::Active& a, bool above) {
     return s;
 }
 
-// Mesh: its cell drawn as a repeated background, a checkerboard for pattern 0, lines for 1 (vertical)
-// and 2 (horizontal); density 0-3 as the strength of the ink, coarse (bit 6) with wider cells.
+// Mesh: its cell drawn as a repeated background, a checkerboard for pattern 0, lines for 1
+// (vertical) and 2 (horizontal); density 0-3 as the strength of the ink, coarse (bit 6) with wider
+// cells.
 std::string mesh(const CharState::Active& a) {
     if (a.transparent) return "";
     const double alpha = 0.2 * ((a.attr >> 4 & 3u) + 1);

@@ -289,12 +289,12 @@ class View final : public tad::Document {
     std::vector<Flow> flows_;
     std::size_t deep_ = 0; // blocks beyond kMaxBlocks, not opened
     PageState page_;
-    long overlay_page_;      // 0 for the document
-    unsigned overlay_ = 0;   // the overlay's number, when overlay_page_ is not 0
+    long overlay_page_;          // 0 for the document
+    unsigned overlay_ = 0;       // the overlay's number, when overlay_page_ is not 0
     std::uint64_t image_at_ = 0; // the offset of the image being drawn
-    bool root_text_ = false; // a text block opened the root
-    long pages_ = 0;         // page boxes opened
-    long page_no_ = 0;       // the number of the open page
+    bool root_text_ = false;     // a text block opened the root
+    long pages_ = 0;             // page boxes opened
+    long page_no_ = 0;           // the number of the open page
     std::size_t page_depth_ = kNone;
     bool item_seen_ = false;
     std::size_t vobj_count_ = 0;

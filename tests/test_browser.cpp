@@ -90,7 +90,9 @@ Rendered render(const TempDir& dir, const std::string& chromium, const std::stri
     EXPECT_NE(page.status, 1) << page.err;
     r.html = page.out;
     dir.write(name + ".html", r.html);
-    r.text = run_in(dir, kTaddump, {"--text", "--latin=ascii", name + ".tad"}, {.locale = "C.UTF-8"}).out;
+    r.text =
+        run_in(dir, kTaddump, {"--text", "--latin=ascii", name + ".tad"}, {.locale = "C.UTF-8"})
+            .out;
     const CliResult dom = browse(dir, chromium, {"--dump-dom", file_url(dir.file(name + ".html"))});
     EXPECT_EQ(dom.status, 0) << dom.err;
     r.dom = dom.out;
@@ -239,7 +241,8 @@ TEST(Browser, ArchiveLinksLeadToPages) {
             std::string text;
             for (const auto& e : std::filesystem::directory_iterator(folder))
                 if (e.path().extension() == ".tad")
-                    text += run_in(dir, kTaddump, {"--text", "--latin=ascii", e.path().string()}).out;
+                    text +=
+                        run_in(dir, kTaddump, {"--text", "--latin=ascii", e.path().string()}).out;
             EXPECT_EQ(document_text(dom.out), comparable_text(text)) << page;
         }
         for (const Element& e : elements(dom.out)) {
@@ -314,15 +317,15 @@ nlohmann::json measure(const TempDir& dir, const std::string& chromium, const st
         ADD_FAILURE() << source << ": no body";
         return {};
     }
-    html.insert(end, std::string("<script>") + kMeasureLib +
-                         "const result = (function() {" + script +
+    html.insert(end, std::string("<script>") + kMeasureLib + "const result = (function() {" +
+                         script +
                          "})();\nconst pre = document.createElement('pre');\npre.id = 'measure';\n"
                          "pre.textContent = JSON.stringify(result);\n"
                          "document.body.appendChild(pre);</script>");
     dir.write(name + "-measure.html", html);
     const CliResult dom = browse(dir, chromium,
-                                 {"--window-size=" + std::to_string(width) + ",900",
-                                  "--dump-dom", file_url(dir.file(name + "-measure.html"))});
+                                 {"--window-size=" + std::to_string(width) + ",900", "--dump-dom",
+                                  file_url(dir.file(name + "-measure.html"))});
     EXPECT_EQ(dom.status, 0) << dom.err;
     const std::string open = "<pre id=\"measure\">";
     const std::size_t at = dom.out.find(open), stop = dom.out.find("</pre>", at);
@@ -358,10 +361,10 @@ TEST(Browser, NoTwoGlyphsCoverEachOther) {
     for (const char* source : {"tests/html/spacing.src", "tests/html/sizes.src",
                                "tests/html/latin.src", "tests/html/text.src"}) {
         TempDir dir;
-        const nlohmann::json r = measure(
-            dir, chromium, source,
-            "const gs = glyphs(document.querySelector('main'));"
-            "return {glyphs: gs.length, covering: covering(gs).slice(0, 10)};");
+        const nlohmann::json r =
+            measure(dir, chromium, source,
+                    "const gs = glyphs(document.querySelector('main'));"
+                    "return {glyphs: gs.length, covering: covering(gs).slice(0, 10)};");
         ASSERT_TRUE(r.is_object()) << source;
         EXPECT_GT(r["glyphs"].get<int>(), 20) << source;
         EXPECT_EQ(r["covering"], nlohmann::json::array()) << source;

@@ -51,7 +51,8 @@ TEST(TaddumpHtml, TextWithLatinAsAscii) {
     dir.write("l.src", "BEGIN TCODE\n\x82\x73\x82\x60\x82\x63\x81\x40\x82\x50 PAR\nEND TCODE\n"
                        "SET TS_TEXTEND\n");
     ASSERT_EQ(run_in(dir, kMorvel, {"l"}).status, 0);
-    EXPECT_EQ(taddump(dir, {"--text", "--latin=ascii", "l.tad"}).out, "TAD\xE3\x80\x80" "1\n");
+    EXPECT_EQ(taddump(dir, {"--text", "--latin=ascii", "l.tad"}).out, "TAD\xE3\x80\x80"
+                                                                      "1\n");
     EXPECT_EQ(taddump(dir, {"--text", "l.tad"}).out, "ＴＡＤ　１\n");
     EXPECT_EQ(taddump(dir, {"--text", "--latin=wide", "l.tad"}).status, 1);
 }

@@ -154,7 +154,8 @@ bool unpack_stream(sys::SafeDir& out, const char* dir, const std::string& relati
         ok = false;
         err = errno;
     }
-    if (!ok) error = std::string("cannot write ") + dir + "/" + relative + ": " + std::strerror(err);
+    if (!ok)
+        error = std::string("cannot write ") + dir + "/" + relative + ": " + std::strerror(err);
     return ok;
 }
 

@@ -296,9 +296,11 @@ void parsed(const GumboNode* node, std::size_t depth, std::vector<Placed>& out) 
 std::string utf8_fault(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3
-                                   : c >= 0xF0 && c < 0xF5   ? 4
-                                                             : 0;
+        std::size_t n = c < 0x80                ? 1
+                        : c >= 0xC2 && c < 0xE0 ? 2
+                        : c >= 0xE0 && c < 0xF0 ? 3
+                        : c >= 0xF0 && c < 0xF5 ? 4
+                                                : 0;
         if (n == 0 || i + n > s.size()) return "invalid UTF-8 at offset " + std::to_string(i);
         std::uint32_t cp = n == 1 ? c : c & (0x7Fu >> n);
         for (std::size_t k = 1; k < n; k++) {
@@ -320,7 +322,8 @@ std::string parse_fault(const std::string& html) {
     if (std::string f = utf8_fault(html); !f.empty()) return f;
     if (std::string f = markup_fault(html); !f.empty()) return f;
     Written written;
-    walk(html, true, [](const std::string&) {}, written);
+    walk(
+        html, true, [](const std::string&) {}, written);
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
     std::vector<Placed> tree;
     parsed(output->root, 0, tree);
