@@ -2,7 +2,8 @@
 // (and, for a stored stream, the same with its CRC made right, so that the contents are
 // reached) is read as an archive, and when it reads, its index page and every object's page are
 // made in memory and checked: well formed and parsed as written, each object's page holding
-// exactly its records' text, and every link leading to a page of the site.
+// exactly its records' text, and every link leading to a page of the site or to its
+// index.json.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,7 @@ void site_of(const std::uint8_t* data, std::size_t size) {
     morvel::tad::Archive a;
     std::string error;
     if (!morvel::tad::read_archive(data, size, a, error, kLimit)) return;
-    std::vector<std::string> pages = {"site/index.html"};
+    std::vector<std::string> pages = {"site/index.html", "site/index.json"};
     for (const auto& o : a.objects)
         pages.push_back("site/" + morvel::tad::object_folder(o) + "/index.html");
     const std::string index = morvel::html::index_page(a);
