@@ -5,7 +5,8 @@
 # bytes, the ratio of the page's time to the listing's, and the peak RSS; the page's peak RSS is
 # also measured for a document ten times smaller and ten times larger, to show that memory is
 # bounded by one page's content held at once (the page is written as it is read), not by the
-# document. The page is checked: one page box, and as many characters as the text view gives.
+# document. The page is checked: one page box, and as many characters as the text view gives;
+# and its time must stay within 1.5 times the listing's.
 # Usage: bench/html.sh [MEGABYTES=10] [RUNS=5] [BUILD_DIR=build-release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,6 +49,7 @@ fi
 
 printf '%-8s %10s %10s %10s %12s\n' view seconds "MB/s" "x listing" "peak RSS KB"
 list_t=""
+html_t=""
 for view in list text html; do
     : >"$tmp/times"
     for ((i = 0; i < runs; i++)); do run "--$view" "$tmp/doc.tad" >>"$tmp/times"; done
@@ -56,7 +58,12 @@ for view in list text html; do
     [ -n "$list_t" ] || list_t=$t
     awk -v v="$view" -v t="$t" -v b="$bytes" -v l="$list_t" -v r="$rss" \
         'BEGIN { printf "%-8s %10.3f %10.1f %10.2f %12d\n", v, t, b / 1048576 / t, t / l, r }'
+    [ "$view" = html ] && html_t=$t
 done
+if awk -v h="$html_t" -v l="$list_t" 'BEGIN { exit !(h > 1.5 * l) }'; then
+    echo "html.sh: the page takes ${html_t} s, over 1.5 times the listing's ${list_t} s" >&2
+    exit 1
+fi
 
 # Peak memory of the page for a tenth of the document and for ten times it.
 printf '\n%-10s %14s %12s\n' document "TAD bytes" "peak RSS KB"
