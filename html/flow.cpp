@@ -310,14 +310,19 @@ void View::on(const tad::Segment&, const tad::Variable& x) {
     ensure_run(f);
     if (x.id >= 250 && x.id <= 252) {
         shared_.total_pages = true;
-        m_.open("span", Attrs().add("class", "add var tp" + std::to_string(x.id)));
+        m_.open("span", Attrs()
+                            .add("class", "add var tp" + std::to_string(x.id))
+                            .add("data-tp", std::to_string(x.id - 250)));
         m_.close();
         return;
     }
     bool known = false;
     const std::string text = variable_text(x.id, &known);
     if (known) {
-        m_.open("span", Attrs().add("class", "add var"));
+        Attrs a;
+        a.add("class", "add var");
+        if (x.id >= 200 && x.id <= 202) a.add("data-pn", std::to_string(x.id - 200));
+        m_.open("span", a);
         m_.text(text);
     } else {
         const std::string what = "variable " + std::to_string(x.id);

@@ -3,6 +3,7 @@
 // each page, and the head and tail of the document.
 #include <cstdio>
 
+#include "html/csp.h"
 #include "html/view.h"
 #include "tad/walker.h"
 
@@ -32,6 +33,7 @@ const char kStyle[] =
     ".image{vertical-align:bottom}"
     ".overlay{position:absolute;display:flex;flex-direction:column;pointer-events:none}"
     ".overlay>.fill{flex:1}"
+    ".overlay[hidden]{display:none}"
     ".vobj{display:inline-flex;box-sizing:border-box;align-items:center;overflow:hidden;"
     "vertical-align:bottom;border:1px solid;white-space:nowrap;text-decoration:none;"
     "line-height:1.2;text-indent:0}"
@@ -39,8 +41,9 @@ const char kStyle[] =
     ".unrendered{font:11px/1.3 sans-serif;color:#a00;background:#fff0f0;"
     "outline:1px dashed #a00}"
 
-    "@media print{html,body{background:none;padding:0}.doc{display:block}"
-    ".page{break-after:page}.noprint{visibility:hidden}}";
+    "@media print{html,body{background:none;padding:0}.doc{display:block}.nav{display:none}"
+    ".page{margin:0;break-after:page}.page:last-child{break-after:auto}"
+    ".noprint{visibility:hidden}}";
 
 std::string roman(long n, bool upper) {
     if (n <= 0 || n >= 4000) return std::to_string(n);
@@ -84,7 +87,29 @@ void View::ensure_page() {
     if (p.columns > 1)
         style += ";column-count:" + std::to_string(p.columns) + ";column-gap:" + num(p.column_gap) +
                  "px";
-    page_depth_ = m_.open("section", Attrs().add("class", "page").add("style", style));
+    // The paper's size for printing, once for each size; the script counts pages from the
+    // number and step, mirrors a spread's margins and decides conditional breaks.
+    const std::string size = num(p.paper.width * p.ux) + "px " + num(p.paper.length * p.uy) + "px";
+    if (size != printed_size_) {
+        if (printed_size_.empty()) {
+            m_.raw("<style>@page{size:" + size + ";margin:0}</style>\n");
+        } else {
+            const std::string name = "p" + std::to_string(pages_);
+            m_.raw("<style>@page " + name + "{size:" + size + ";margin:0}</style>\n");
+            page_name_ = name;
+        }
+        printed_size_ = size;
+    }
+    if (!page_name_.empty()) style += ";page:" + page_name_;
+    Attrs a;
+    a.add("class", "page").add("style", style);
+    if (pages_ == 1 || number_set_) a.add("data-number", std::to_string(page_no_));
+    if (p.step != 1) a.add("data-step", std::to_string(p.step));
+    if (p.paper.spread()) a.add("data-box", std::to_string(pages_));
+    if (cbreak_ >= 0) a.add("data-cbreak", std::to_string(cbreak_));
+    number_set_ = false;
+    cbreak_ = -1;
+    page_depth_ = m_.open("section", a);
     overlays();
 }
 
@@ -116,9 +141,11 @@ void View::overlays() {
     for (unsigned i = 0; i < p.overlays.size(); i++) {
         const Overlay& o = p.overlays[i];
         if (!o.defined || (p.mask_set && !tad::OverlaySelection{p.mask}.selects(i))) continue;
-        if ((o.pages == tad::OverlayDefinition::odd_pages && !odd) ||
-            (o.pages == tad::OverlayDefinition::even_pages && odd))
-            continue;
+        // An overlay of odd or even pages only is there on the others too, hidden, for the
+        // script to show where the page's place makes it odd or even.
+        const bool odd_only = o.pages == tad::OverlayDefinition::odd_pages;
+        const bool even_only = o.pages == tad::OverlayDefinition::even_pages;
+        const bool hidden = (odd_only && !odd) || (even_only && odd);
         if (o.too_large) {
             too_large = true;
             continue;
@@ -128,7 +155,11 @@ void View::overlays() {
             continue;
         }
         const std::uint64_t before = m_.writer().written();
-        m_.open("div", Attrs().add("class", "add overlay").add("style", inset));
+        Attrs oa;
+        oa.add("class", "add overlay").add("style", inset);
+        if (odd_only || even_only) oa.add("data-on", odd_only ? "odd" : "even");
+        if (hidden) oa.add("hidden", "");
+        m_.open("div", oa);
         View sub(m_, options_, shared_, page_no_);
         sub.overlay_ = i;
         sub.flows_[0].ux = sub.blocks_[0].ux = p.ux;
@@ -162,6 +193,7 @@ void View::head() {
     m_.open("html", Attrs().add("lang", "ja"));
     m_.raw("\n");
     m_.open("head");
+    m_.raw(csp_meta());
     m_.raw("\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
            "content=\"width=device-width\">\n");
     m_.open("title");
@@ -191,12 +223,15 @@ void View::tail() {
     m_.close(); // main
     m_.raw("\n");
     if (shared_.total_pages) {
-        m_.raw("<style>");
+        m_.raw("<style id=\"total-pages\">");
         for (int style = 0; style < 3; style++)
             m_.raw(".tp" + std::to_string(250 + style) + "::before{content:\"" +
                    page_numeral(pages_, style) + "\"}");
         m_.raw("</style>\n");
     }
+    m_.raw("<script>");
+    m_.raw(page_script());
+    m_.raw("</script>\n");
     m_.close_to(0);
     m_.raw("\n");
 }
@@ -245,15 +280,33 @@ void View::on(const tad::Segment&, const tad::OverlaySelection& x) {
 }
 
 void View::on(const tad::Segment&, const tad::PageNumber& x) {
+    if (overlay_page_ == 0) number_set_ = true;
     page_.number = x.number;
     page_.step = x.step == 0 ? 1 : x.step;
 }
 
-// The break that depends on the space left cannot be decided without font metrics.
+// A break on the page number's parity is taken here as the page boxes stand, and the box it
+// begins is marked so that the script decides again where the pages really end; a break on the
+// space left is a mark for the script alone.
 void View::on(const tad::Segment&, const tad::ConditionalBreak& x) {
-    if (overlay_page_ != 0 || x.condition > 1 || !in_root_flow()) return;
+    if (overlay_page_ != 0 || x.condition > 2 || !in_root_flow()) return;
+    if (x.condition == 2) {
+        Flow& f = flows_[0];
+        const bool mid = f.par != kNone;
+        end_par(f);
+        ensure_page();
+        m_.open("div", Attrs()
+                           .add("class", "cbreak")
+                           .add("data-if", "2")
+                           .add("data-space", num(scale_px(x.space, page_.uy, f.chars.size_px))));
+        m_.close();
+        f.cont = mid;
+        return;
+    }
     const long current = page_depth_ != kNone ? page_no_ : page_.number;
-    if ((current % 2 == 0) == (x.condition == 0)) page_break();
+    if ((current % 2 == 0) != (x.condition == 0)) return;
+    page_break();
+    cbreak_ = static_cast<int>(x.condition);
 }
 
 // In an overlay, a fill line pushes what follows to the bottom of the page.

@@ -1,5 +1,6 @@
 #include "html/site.h"
 
+#include "html/csp.h"
 #include "html/html.h"
 #include "html/markup.h"
 #include "unpack/archive_unpack.h"
@@ -48,6 +49,7 @@ std::string index_page(const tad::Archive& archive) {
     m.open("html", Attrs().add("lang", "ja"));
     m.raw("\n");
     m.open("head");
+    m.raw(csp_meta());
     m.raw("\n<meta charset=\"utf-8\">\n");
     m.open("title");
     m.text(name);
