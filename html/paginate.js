@@ -14,7 +14,7 @@
   };
   const numeral = (n, style) => style === 0 ? String(n) : roman(n, style === 2);
   const px = v => parseFloat(v) || 0;
-  const atomic = e => e.namespaceURI !== 'http://www.w3.org/1999/xhtml' ||
+  const atomic = e => e instanceof SVGElement ||
       /^(RUBY|IMG|BR)$/.test(e.tagName) ||
       e.matches('.vobj, .fixsp, .unrendered');
 
@@ -241,6 +241,7 @@
   function paginate() {
     const doc = document.querySelector('main.doc');
     if (!doc || document.documentElement.dataset.pages) return;
+    const began = performance.now();
     joinConditional(doc);
     const sections = [...doc.querySelectorAll(':scope > section.page')];
     const state = {page: 1, step: 1};
@@ -278,6 +279,7 @@
       v.textContent = numeral(boxes.length, +v.dataset.tp);
     const total = document.getElementById('total-pages');
     if (total) total.remove();
+    performance.measure('paginate', {start: began});
     document.documentElement.dataset.pages = boxes.length;
     document.dispatchEvent(new Event('paginated'));
   }

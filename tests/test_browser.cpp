@@ -66,7 +66,9 @@ CliResult browse(const TempDir& dir, const std::string& chromium,
                                      "--disable-quic",
                                      "--disable-dev-shm-usage",
                                      "--hide-scrollbars",
-                                     "--force-device-scale-factor=1"};
+                                     "--force-device-scale-factor=1",
+                                     // Time to run the page script, which waits for the fonts.
+                                     "--virtual-time-budget=20000"};
     if (geteuid() == 0) args.push_back("--no-sandbox");
     args.insert(args.end(), what.begin(), what.end());
     return run_in(dir, "/usr/bin/timeout", args, {.locale = "C.UTF-8"});
@@ -80,8 +82,10 @@ struct Rendered {
     std::string html, text, dom;
 };
 
-// The source assembled, its page and its text by taddump, and the page's DOM by Chromium.
-Rendered render(const TempDir& dir, const std::string& chromium, const std::string& source) {
+// The source assembled, its page and its text by taddump, and the page's DOM by Chromium, after
+// the page script has run or (scripts false) as without scripts: its policy then lets none run.
+Rendered render(const TempDir& dir, const std::string& chromium, const std::string& source,
+                bool scripts = true) {
     const std::string name = std::filesystem::path(source).stem().string();
     dir.write(name + ".src", repo_file(source));
     run_in(dir, kMorvel, {name + ".src", name + ".tad"});
@@ -93,7 +97,15 @@ Rendered render(const TempDir& dir, const std::string& chromium, const std::stri
     r.text =
         run_in(dir, kTaddump, {"--text", "--latin=ascii", name + ".tad"}, {.locale = "C.UTF-8"})
             .out;
-    const CliResult dom = browse(dir, chromium, {"--dump-dom", file_url(dir.file(name + ".html"))});
+    std::string shown = name + ".html";
+    if (!scripts) {
+        std::string quiet = r.html;
+        const std::size_t at = quiet.find("script-src 'sha256-");
+        if (at != std::string::npos) quiet.replace(at, quiet.find(';', at) - at, "script-src 'none'");
+        shown = name + "-noscript.html";
+        dir.write(shown, quiet);
+    }
+    const CliResult dom = browse(dir, chromium, {"--dump-dom", file_url(dir.file(shown))});
     EXPECT_EQ(dom.status, 0) << dom.err;
     r.dom = dom.out;
     return r;
@@ -160,30 +172,33 @@ TEST(Browser, DomKeepsTheTextAndTheStructure) {
     REQUIRE_CHROMIUM(chromium);
     for (const char* source : kSources) {
         TempDir dir;
-        const Rendered r = render(dir, chromium, source);
+        const Rendered r = render(dir, chromium, source, false);
         ASSERT_FALSE(r.dom.empty()) << source;
         EXPECT_EQ(document_text(r.dom), comparable_text(r.text)) << source;
         // The parser put every element where the page wrote it: the same elements in the
         // same order (the browser's serialisation adds none for these pages).
         EXPECT_EQ(tags(r.dom), tags(r.html)) << source;
+        // The page script moves the text onto pages and keeps every character once.
+        const Rendered paged = render(dir, chromium, source);
+        EXPECT_NE(paged.dom.find("data-pages=\""), std::string::npos) << source;
+        EXPECT_EQ(document_text(paged.dom), comparable_text(r.text)) << source;
     }
 }
 
-// A page box of every fixture shows something; the one-page documents have the paper's
-// aspect ratio (A4 at 120 dpi: 992 x 1403 units, 793.6 x 1122.4 px).
+// The first page box of every fixture shows something and, once the script has laid the text
+// onto pages, has the paper's size (A4 at 120 dpi: 992 x 1403 units, 793.6 x 1122.4 px); the
+// window shows that box alone.
 TEST(Browser, PagesAreDrawnToTheirPaper) {
     REQUIRE_CHROMIUM(chromium);
     for (const char* source : kSources) {
         TempDir dir;
         const Rendered r = render(dir, chromium, source);
         const std::string name = std::filesystem::path(source).stem().string();
-        const Pixels s = screenshot(dir, chromium, dir.file(name + ".html"), 900, 1200);
+        const Pixels s = screenshot(dir, chromium, dir.file(name + ".html"), 900, 1150);
         ASSERT_GT(s.width, 0u) << source;
         const Box b = page_box(s);
         ASSERT_LT(b.left, b.right) << source << ": no page box";
         EXPECT_GT(inked(s, b), 200u) << source << ": a blank page";
-        const bool one_page = r.html.find("class=\"page\"") == r.html.rfind("class=\"page\"");
-        if (!one_page) continue;
         EXPECT_NEAR(b.width(), 793.6, 1.0) << source;
         EXPECT_NEAR(b.height(), 1122.4, 1.0) << source;
         EXPECT_NEAR(static_cast<double>(b.width()) / b.height(), 992.0 / 1403.0, 0.002) << source;
@@ -302,26 +317,28 @@ function covering(gs) {
 }
 )js";
 
-// The page of a fixture loaded in a window width px wide, and what script (the body of a
-// function, with kMeasureLib's functions) returns, as JSON.
-nlohmann::json measure(const TempDir& dir, const std::string& chromium, const std::string& source,
-                       const std::string& script, unsigned width = 1000) {
-    const std::string name = std::filesystem::path(source).stem().string();
-    dir.write(name + ".src", repo_file(source));
-    run_in(dir, kMorvel, {name + ".src", name + ".tad"});
-    const CliResult page = run_in(dir, kTaddump, {"--html", name + ".tad"}, {.locale = "C.UTF-8"});
-    EXPECT_NE(page.status, 1) << page.err;
-    std::string html = page.out;
+// A page loaded in a window width px wide, and what script (the body of a function, with
+// kMeasureLib's functions) returns, as JSON, once the page's own script has laid the pages out;
+// the page's policy, which would stop the measuring script, is taken out
+// (Browser.OnlyThePageScriptRuns tests the policy). The page is written as dir/name.html.
+nlohmann::json measure_page(const TempDir& dir, const std::string& chromium, std::string html,
+                            const std::string& name, const std::string& script,
+                            unsigned width = 1000) {
+    const std::size_t csp = html.find("<meta http-equiv=\"Content-Security-Policy\"");
+    if (csp != std::string::npos) html.erase(csp, html.find('>', csp) + 1 - csp);
     const std::size_t end = html.rfind("</body>");
     if (end == std::string::npos) {
-        ADD_FAILURE() << source << ": no body";
+        ADD_FAILURE() << name << ": no body";
         return {};
     }
-    html.insert(end, std::string("<script>") + kMeasureLib + "const result = (function() {" +
-                         script +
+    html.insert(end, std::string("<script>") + kMeasureLib +
+                         "function report() {const result = (function() {" + script +
                          "})();\nconst pre = document.createElement('pre');\npre.id = 'measure';\n"
                          "pre.textContent = JSON.stringify(result);\n"
-                         "document.body.appendChild(pre);</script>");
+                         "document.body.appendChild(pre);}\n"
+                         "if (document.documentElement.dataset.pages) report();\n"
+                         "else document.addEventListener('paginated', report);</script>");
+    const std::string source = name;
     dir.write(name + "-measure.html", html);
     const CliResult dom = browse(dir, chromium,
                                  {"--window-size=" + std::to_string(width) + ",900", "--dump-dom",
@@ -350,6 +367,17 @@ nlohmann::json measure(const TempDir& dir, const std::string& chromium, const st
         }
     }
     return nlohmann::json::parse(json);
+}
+
+// The same for the page of a fixture.
+nlohmann::json measure(const TempDir& dir, const std::string& chromium, const std::string& source,
+                       const std::string& script, unsigned width = 1000) {
+    const std::string name = std::filesystem::path(source).stem().string();
+    dir.write(name + ".src", repo_file(source));
+    run_in(dir, kMorvel, {name + ".src", name + ".tad"});
+    const CliResult page = run_in(dir, kTaddump, {"--html", name + ".tad"}, {.locale = "C.UTF-8"});
+    EXPECT_NE(page.status, 1) << page.err;
+    return measure_page(dir, chromium, page.out, name, script, width);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // marks what it adds with classes, and follows the TAD units, pages and fusen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <regex>
 
+#include "html/csp.h"
 #include "html/html.h"
 #include "src/stream.h"
 #include "src/writer.h"
@@ -105,9 +107,17 @@ TEST(HtmlPage, IsOneStandalonePage) {
     EXPECT_NE(h.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(h.find("<title>a&lt;b&gt;&amp;\"c\".tad</title>"), std::string::npos);
     EXPECT_EQ(with_class(h, "page").size(), 1u);
-    // Nothing to fetch and nothing to run.
-    for (const char* outside : {"<script", "<link", "http:", "https:", "@import", "@font-face"})
+    // Nothing to fetch, and one script, which the policy first in the head names by its hash.
+    for (const char* outside : {"<link", "http:", "https:", "@import", "@font-face"})
         EXPECT_EQ(h.find(outside), std::string::npos) << outside;
+    EXPECT_EQ(count(h, "<script"), 1);
+    EXPECT_NE(h.find(std::string("<script>") + html::page_script() + "</script>\n</body>"),
+              std::string::npos);
+    EXPECT_NE(h.find("<head>" + html::csp_meta() + "\n<meta charset"), std::string::npos);
+    const std::string csp = html::csp_meta();
+    const std::size_t script = csp.find("script-src 'sha256-");
+    ASSERT_NE(script, std::string::npos) << csp;
+    EXPECT_EQ(csp.substr(script, csp.find(';', script) - script).find("unsafe"), std::string::npos);
     // Four paragraphs, every code with a character.
     EXPECT_EQ(with_class(h, "par").size(), 4u);
     EXPECT_EQ(with_class(h, "nomap").size(), 0u);
@@ -263,13 +273,23 @@ TEST(HtmlPage, LatinInAProportionalFontIsAscii) {
 }
 
 // text.src: overlay 0 (a centred footer with the page number after a fill line) on every page,
-// overlay 1 (a header with the page count) on odd pages only.
+// overlay 1 (a header with the page count) on odd pages only: on page 2 it is there hidden, for
+// the script to show on the pages that become odd.
 TEST(HtmlPage, RepeatsOverlaysOnEveryPage) {
     const std::string h = page_of(fixture("tests/html/text.src")).html;
     EXPECT_EQ(with_class(h, "page").size(), 3u);
     EXPECT_EQ(class_texts(h, "overlay"),
-              (std::vector<std::string>{"−1−", "見本文書", "−2−", "−3−", "見本文書"}));
-    for (const Element& o : with_class(h, "overlay")) EXPECT_TRUE(o.has_class("add"));
+              (std::vector<std::string>{"−1−", "見本文書", "−2−", "見本文書", "−3−", "見本文書"}));
+    std::vector<std::string> on;
+    std::vector<bool> hidden;
+    for (const Element& o : with_class(h, "overlay")) {
+        EXPECT_TRUE(o.has_class("add"));
+        on.push_back(o.attr("data-on"));
+        hidden.push_back(std::any_of(o.attrs.begin(), o.attrs.end(),
+                                     [](const auto& a) { return a.first == "hidden"; }));
+    }
+    EXPECT_EQ(hidden, (std::vector<bool>{false, false, false, true, false, false}));
+    EXPECT_EQ(on, (std::vector<std::string>{"", "odd", "", "odd", "", "odd"}));
 }
 
 // A page bomb: sixteen overlays and thousands of page breaks. What the overlays and their marks
@@ -349,13 +369,13 @@ TEST(HtmlPage, AdditionsCarryTheirClasses) {
     EXPECT_EQ(class_texts(h, "ruby"), (std::vector<std::string>{"めんどう", "よみ"}));
     for (const Element& e : with_class(h, "ruby")) EXPECT_TRUE(e.has_class("add"));
     // In document order: the footer and header of page 1, the variables of the text, then the
-    // footers and header of pages 2 and 3. The page count comes from the style sheet at the
-    // end, which knows it.
+    // footers and headers of pages 2 (hidden there) and 3. The page count comes from the style
+    // sheet at the end, which knows it.
     EXPECT_EQ(class_texts(h, "var"),
               (std::vector<std::string>{"1", "", "見本", "26", "令和", "1", "01", "jan", "JAN", "1",
-                                        "01", "1", "", "2", "3", ""}));
+                                        "01", "1", "", "2", "", "3", ""}));
     EXPECT_EQ(class_texts(h, "unrendered"), (std::vector<std::string>{"[variable999]"}));
-    EXPECT_EQ(count(h, "class=\"add var tp250\""), 3);
+    EXPECT_EQ(count(h, "class=\"add var tp250\""), 4);
     EXPECT_NE(h.find(".tp250::before{content:\"3\"}"), std::string::npos);
     EXPECT_EQ(with_class(h, "lead").size(), 1u);
     EXPECT_EQ(with_class(h, "rest").size(), 1u);
@@ -389,7 +409,7 @@ TEST(HtmlPage, EscapesEverything) {
     const Page p = page_of(tad, o);
     EXPECT_EQ(parse_fault(p.html), "");
     EXPECT_EQ(document_text(p.html), "<script>&\"'</p>");
-    EXPECT_EQ(p.html.find("<script"), std::string::npos);
+    EXPECT_EQ(count(p.html, "<script"), 1); // the page's own
     EXPECT_NE(p.html.find("&lt;script&gt;&amp;\"'&lt;/p&gt;"), std::string::npos);
     EXPECT_NE(p.html.find("&lt;\"名前\"&gt;&amp;"), std::string::npos);
     EXPECT_NE(p.html.find("font-family:&quot;\\22 \\3b \\7d \\3c &quot;,serif"), std::string::npos);

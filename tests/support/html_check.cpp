@@ -197,7 +197,9 @@ std::string walk(const std::string& s, bool strict, OnText on_text, Tags&& tags 
                 const std::string end = "</" + tag + ">";
                 const std::size_t e = s.find(end, i);
                 if (e == std::string::npos) return fault("<" + tag + "> without its end");
-                if (tag != "title" && s.find('<', i) < e) return fault("markup in <" + tag + ">");
+                // A script may compare with "<"; what would end or escape it may not be there.
+                if (tag == "style" && s.find('<', i) < e) return fault("markup in <style>");
+                if (tag == "script" && s.find("<!--", i) < e) return fault("<!-- in <script>");
                 i = e + end.size();
                 continue;
             }

@@ -8,7 +8,7 @@
 // Empty when html is well formed as the view writes it, else the first fault and its offset:
 // every element closed in order (void elements excepted, "/>" only inside svg), every "<" the
 // start of a tag, every "&" the start of a character reference, no raw ">" in text, attribute
-// values quoted and escaped, style and title holding no markup.
+// values quoted and escaped, style and title holding no markup, a script no "<!--".
 std::string markup_fault(const std::string& html);
 
 // Empty when an HTML5 parser (gumbo) builds from html exactly the tree it writes: each element
