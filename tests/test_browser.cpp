@@ -164,7 +164,7 @@ std::vector<std::string> tags(const std::string& html) {
 const char* const kSources[] = {"examples/hello.src",    "examples/segments.src",
                                 "examples/mistakes.src", "tests/html/text.src",
                                 "tests/html/figure.src", "tests/html/image.src",
-                                "tests/html/links.src"};
+                                "tests/html/links.src",  "tests/html/pages.src"};
 
 } // namespace
 
@@ -494,4 +494,157 @@ TEST(Browser, EveryShapeAfterATextBoxIsDrawn) {
     EXPECT_EQ(r["all"], 4);
     EXPECT_EQ(r["drawn"], 4);
     EXPECT_EQ(r["box"], "箱の中の文。");
+}
+
+namespace {
+
+// What a page box shows once the script has run: its size, its visible overlays' texts, and its
+// flow (the elements that are not overlays).
+const char kBoxes[] = R"js(
+  const boxes = [...document.querySelectorAll('main > section.page')];
+  const visible = e => !e.hidden && e.getBoundingClientRect().height > 0;
+  return {pages: +document.documentElement.dataset.pages,
+          boxes: boxes.map(b => {
+            const r = b.getBoundingClientRect();
+            const overlays = [...b.querySelectorAll(':scope > .overlay')].filter(visible);
+            const flow = [...b.children].filter(e => !e.classList.contains('overlay'));
+            const cs = getComputedStyle(b);
+            const bottom = r.bottom - parseFloat(cs.paddingBottom);
+            return {width: r.width, height: r.height,
+                    overlays: overlays.map(o => o.textContent.replace(/\s/g, '')),
+                    flow: flow.map(e => e.className + (e.querySelector('svg') ? ' svg' : '')),
+                    svg_height: flow.length && flow[0].querySelector('svg') ?
+                        flow[0].querySelector('svg').getBoundingClientRect().height : 0,
+                    below: glyphs(b).filter(g => g.b > bottom + 1).length};
+          }),
+          covering: covering(glyphs(document.querySelector('main'), true)).slice(0, 10)};
+)js";
+
+} // namespace
+
+// pages.src: a justified paragraph with an indent and a red span runs from page 1 onto page 2; a
+// figure taller than a page has page 3 to itself. Every box has the paper's size, the footers
+// count 1, 2, 3, the even-page header is on page 2 alone, no glyph covers another and none
+// stands below its box's text area but the clipped figure's page.
+TEST(Browser, TextFlowsOntoPagesOfThePaper) {
+    REQUIRE_CHROMIUM(chromium);
+    TempDir dir;
+    const nlohmann::json r = measure(dir, chromium, "tests/html/pages.src", kBoxes);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["pages"], 3);
+    ASSERT_EQ(r["boxes"].size(), 3u) << r.dump();
+    const std::vector<std::vector<std::string>> overlays = {
+        {"−1−"}, {"−2−", "見本文書"}, {"−3−"}};
+    for (std::size_t i = 0; i < 3; i++) {
+        const nlohmann::json& b = r["boxes"][i];
+        EXPECT_NEAR(b["width"].get<double>(), 793.6, 1.0) << i;
+        EXPECT_NEAR(b["height"].get<double>(), 1122.4, 1.0) << i;
+        EXPECT_EQ(b["overlays"], overlays[i]) << i;
+        EXPECT_EQ(b["below"], 0) << i;
+    }
+    EXPECT_EQ(r["covering"], nlohmann::json::array());
+    // The paragraph on pages 1 and 2, its rest a continuation; the figure alone on page 3, cut.
+    EXPECT_EQ(r["boxes"][0]["flow"], nlohmann::json::array({"par"}));
+    EXPECT_EQ(r["boxes"][1]["flow"], nlohmann::json::array({"par cont"}));
+    EXPECT_EQ(r["boxes"][2]["flow"], nlohmann::json::array({"par svg"}));
+    EXPECT_GT(r["boxes"][2]["svg_height"].get<double>(), 1122.4);
+
+    // Where the paragraph is cut: the part before keeps its indent and justifies its last line;
+    // the rest starts at the line after, without the indent, in the red span still open.
+    const nlohmann::json cut = measure(dir, chromium, "tests/html/pages.src", R"js(
+        const [first, rest] = document.querySelectorAll('.page > .par');
+        const red = e => getComputedStyle(e).color === 'rgb(238, 0, 0)';
+        const lastRun = first.querySelector('span:last-of-type');
+        const a = glyphs(first), b = glyphs(rest);
+        return {indent: getComputedStyle(first).textIndent,
+                rest_indent: getComputedStyle(rest).textIndent,
+                last: getComputedStyle(first).textAlignLast,
+                rest_last: getComputedStyle(rest).textAlignLast,
+                red_before: red(lastRun), red_after: red(rest.querySelector('span')),
+                first_left: a[0].l - first.getBoundingClientRect().left,
+                rest_left: b[0].l - rest.getBoundingClientRect().left,
+                right_gap: first.getBoundingClientRect().right - a[a.length - 1].r};
+    )js");
+    ASSERT_TRUE(cut.is_object());
+    EXPECT_EQ(cut["indent"], "32px");
+    EXPECT_EQ(cut["rest_indent"], "0px");
+    EXPECT_EQ(cut["last"], "justify");
+    EXPECT_NE(cut["rest_last"], "justify");
+    EXPECT_EQ(cut["red_before"], true);
+    EXPECT_EQ(cut["red_after"], true);
+    EXPECT_NEAR(cut["first_left"].get<double>(), 32, 1);
+    EXPECT_NEAR(cut["rest_left"].get<double>(), 0, 1);
+    EXPECT_LT(cut["right_gap"].get<double>(), 8); // the last line of page 1 reaches the margin
+}
+
+namespace {
+
+std::string find_pdfinfo() {
+    return access("/usr/bin/pdfinfo", X_OK) == 0 ? "/usr/bin/pdfinfo" : "";
+}
+
+} // namespace
+
+// Printing gives the screen's pages: as many sheets as page boxes, each of the paper's size.
+TEST(Browser, PrintingGivesThePages) {
+    REQUIRE_CHROMIUM(chromium);
+    const std::string pdfinfo = find_pdfinfo();
+    if (pdfinfo.empty()) {
+        if (under_ci()) FAIL() << "pdfinfo not found (Debian's poppler-utils)";
+        GTEST_SKIP() << "pdfinfo not found (Debian's poppler-utils)";
+    }
+    for (const char* source : {"tests/html/pages.src", "tests/html/text.src", "examples/hello.src"}) {
+        TempDir dir;
+        const nlohmann::json r = measure(dir, chromium, source, kBoxes);
+        ASSERT_TRUE(r.is_object()) << source;
+        const std::string name = std::filesystem::path(source).stem().string();
+        const CliResult printed =
+            browse(dir, chromium,
+                   {"--no-pdf-header-footer", "--print-to-pdf=" + dir.file(name + ".pdf"),
+                    file_url(dir.file(name + "-measure.html"))});
+        ASSERT_EQ(printed.status, 0) << printed.err;
+        const CliResult info = run_in(dir, pdfinfo, {name + ".pdf"});
+        ASSERT_EQ(info.status, 0) << info.err;
+        const std::size_t at = info.out.find("Pages:");
+        ASSERT_NE(at, std::string::npos) << info.out;
+        EXPECT_EQ(std::stoi(info.out.substr(at + 6)), r["pages"].get<int>()) << source;
+        // 793.6 x 1122.4 px, within a pixel (0.75 pt).
+        const std::size_t size = info.out.find("Page size:");
+        ASSERT_NE(size, std::string::npos) << info.out;
+        std::istringstream in(info.out.substr(size + 10));
+        double w = 0, h = 0;
+        std::string by;
+        in >> w >> by >> h;
+        EXPECT_NEAR(w, 595.2, 0.75) << source;
+        EXPECT_NEAR(h, 841.8, 0.75) << source;
+    }
+}
+
+// The page's policy lets its own script run and nothing else: a script and an event handler
+// added to the page do not run, though they do once the policy is taken out.
+TEST(Browser, OnlyThePageScriptRuns) {
+    REQUIRE_CHROMIUM(chromium);
+    TempDir dir;
+    dir.write("a.src", repo_file("examples/hello.src"));
+    run_in(dir, kMorvel, {"a.src", "a.tad"});
+    std::string html = run_in(dir, kTaddump, {"--html", "a.tad"}).out;
+    const std::size_t end = html.rfind("</body>");
+    ASSERT_NE(end, std::string::npos);
+    html.insert(end, "<script>document.documentElement.dataset.raw = 'ran';</script>"
+                     "<img src=\"data:,\" onerror=\"document.documentElement.dataset.handler = "
+                     "'ran'\">");
+    dir.write("a.html", html);
+    const std::size_t csp = html.find("<meta http-equiv=\"Content-Security-Policy\"");
+    ASSERT_NE(csp, std::string::npos);
+    dir.write("open.html", std::string(html).erase(csp, html.find('>', csp) + 1 - csp));
+    const std::string kept = browse(dir, chromium, {"--dump-dom", file_url(dir.file("a.html"))}).out;
+    const std::string open =
+        browse(dir, chromium, {"--dump-dom", file_url(dir.file("open.html"))}).out;
+    const std::string root_kept = kept.substr(kept.find("<html"), kept.find('>', kept.find("<html")));
+    const std::string root_open = open.substr(open.find("<html"), open.find('>', open.find("<html")));
+    EXPECT_NE(root_kept.find("data-pages=\"1\""), std::string::npos) << root_kept;
+    EXPECT_EQ(root_kept.find("data-raw"), std::string::npos) << root_kept;
+    EXPECT_EQ(root_kept.find("data-handler"), std::string::npos) << root_kept;
+    EXPECT_NE(root_open.find("data-raw=\"ran\""), std::string::npos) << root_open;
+    EXPECT_NE(root_open.find("data-handler=\"ran\""), std::string::npos) << root_open;
 }
