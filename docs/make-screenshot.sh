@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes docs/hello.png, the picture of the README: examples/hello.src assembled by morvel,
-# turned into a page by taddump --html and photographed by headless Chromium with the flags of
-# the browser test (tests/test_browser.cpp). Chromium is $MORVEL_CHROMIUM or chromium on PATH
+# Makes docs/page.png, the picture of the README: tests/html/text.src, a text of three pages,
+# assembled by morvel, turned into a page by taddump --html and photographed by headless
+# Chromium with the flags of the browser test (tests/test_browser.cpp), once the page script
+# has laid the pages out: the first page whole, at three quarters of its size. Chromium is $MORVEL_CHROMIUM or chromium on PATH
 # (Debian: chromium, and fonts-noto-cjk for the Japanese text).
 # Usage: docs/make-screenshot.sh [BUILD_DIR=build]
 set -euo pipefail
@@ -17,17 +18,19 @@ cmake --build "$build" --target morvel taddump >/dev/null
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-"$build/src/morvel" examples/hello.src "$tmp/hello.tad" >/dev/null
-"$build/tools/taddump/taddump" --html "$tmp/hello.tad" >"$tmp/hello.html"
+"$build/src/morvel" tests/html/text.src "$tmp/text.tad" >/dev/null
+# text.src has a variable no reader knows; taddump marks it and says so on standard error.
+"$build/tools/taddump/taddump" --html "$tmp/text.tad" >"$tmp/text.html" 2>/dev/null
 sandbox=()
 [ "$(id -u)" != 0 ] || sandbox=(--no-sandbox)
-# The top of the page: the paper is 826 px wide with the window's margins.
+# Page 1 and the window's margins around it: 826 x 1154 CSS px, drawn at three quarters of its size.
 "$chromium" --headless --user-data-dir="$tmp/profile" --disable-gpu \
     --disable-background-networking --disable-component-update --disable-sync --no-first-run \
-    --disable-quic --disable-dev-shm-usage --hide-scrollbars --force-device-scale-factor=1 "${sandbox[@]}" \
-    --window-size=826,260 --screenshot="$PWD/docs/hello.png" "file://$tmp/hello.html" \
+    --disable-quic --disable-dev-shm-usage --hide-scrollbars --force-device-scale-factor=0.75 \
+    --virtual-time-budget=20000 "${sandbox[@]}" \
+    --window-size=826,1150 --screenshot="$PWD/docs/page.png" "file://$tmp/text.html" \
     >/dev/null 2>"$tmp/chromium.log" || {
     cat "$tmp/chromium.log" >&2
     exit 1
 }
-echo "docs/hello.png: $(stat -c %s docs/hello.png) bytes"
+echo "docs/page.png: $(stat -c %s docs/page.png) bytes"
