@@ -648,3 +648,23 @@ TEST(Browser, OnlyThePageScriptRuns) {
     EXPECT_NE(root_open.find("data-raw=\"ran\""), std::string::npos) << root_open;
     EXPECT_NE(root_open.find("data-handler=\"ran\""), std::string::npos) << root_open;
 }
+
+// breaks.src: conditional breaks decided where the script has come to, not where the boxes
+// stood without it: the break on an odd page is not taken (the long paragraph has made it page
+// 2), the one on an even page is, and so is the one that asks for more room than is left.
+TEST(Browser, ConditionalBreaksAreDecidedOnThePages) {
+    REQUIRE_CHROMIUM(chromium);
+    TempDir dir;
+    const nlohmann::json r = measure(dir, chromium, "tests/html/breaks.src", R"js(
+        return [...document.querySelectorAll('main > section.page')].map(b =>
+            [...b.querySelectorAll(':scope > .par')].map(p =>
+                (p.classList.contains('cont') ? '+' : '') + p.textContent.slice(0, 3)));
+    )js");
+    ASSERT_EQ(r.size(), 4u) << r.dump();
+    EXPECT_EQ(r[0], nlohmann::json::array({"条件付"}));
+    ASSERT_EQ(r[1].size(), 2u) << r.dump();
+    EXPECT_EQ(r[1][0].get<std::string>().substr(0, 1), "+");
+    EXPECT_EQ(r[1][1], "二つ目");
+    EXPECT_EQ(r[2], nlohmann::json::array({"三つ目"}));
+    EXPECT_EQ(r[3], nlohmann::json::array({"四つ目"}));
+}

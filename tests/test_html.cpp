@@ -194,6 +194,19 @@ TEST(HtmlPage, BreaksPagesWhereTheDocumentSays) {
         EXPECT_EQ(with_class(p.html, "page").size(), c.pages) << c.what;
         EXPECT_EQ(parse_fault(p.html), "") << c.what;
     }
+    // For the page script: the box a conditional break began says so, a break on the space left
+    // is a mark with its length in px (16 units of 0.8 px), and the first box has its number.
+    const std::string odd = page_of(start + code_bytes("一") + fusen(0xA0, 7, 1) +
+                                    code_bytes("二") + fusen(0xA0, 7, 2, {0x8010}))
+                                .html;
+    const std::vector<Element> boxes = with_class(odd, "page");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].attr("data-number"), "1");
+    EXPECT_EQ(boxes[1].attr("data-cbreak"), "1");
+    const std::vector<Element> marks = with_class(odd, "cbreak");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].attr("data-if"), "2");
+    EXPECT_EQ(marks[0].attr("data-space"), "12.8");
     // A paragraph cut by a page break goes on as a continuation, without its first-line indent.
     const std::string indent = fusen(0xA1, 2, 0, {0, 0, 0, 0, 20, 0});
     const std::string h =
