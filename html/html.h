@@ -29,6 +29,19 @@ struct Link {
     std::string name; // UTF-8
 };
 
+// Bytes in memory: a TAD stream or one record of it.
+struct Bytes {
+    const unsigned char* data;
+    std::size_t size;
+};
+
+// What an opened virtual object shows: the TAD records of the object it links to, and the
+// names of that object's own links (its virtual objects are shown closed).
+struct Content {
+    std::vector<Bytes> records;
+    std::function<bool(std::size_t index, Link& out)> link;
+};
+
 struct Options {
     tad::Charset charset = tad::Charset::jis;
     std::string title;    // the page title (UTF-8): a file or object name
@@ -40,6 +53,11 @@ struct Options {
     std::function<bool(std::size_t index, Link& out)> link;
     // A way up, shown above the pages (an addition of class nav): an archive's index page.
     Link up;
+    // The content of the n-th virtual object's object, for an opened virtual object; none
+    // when unset or false.
+    std::function<bool(std::size_t index, Content& out)> content;
+    // The stream is shown inside an opened virtual object: its own virtual objects are closed.
+    bool nested = false;
 };
 
 // The options for a file: its name (the last component of path, or "standard input" for -)
@@ -53,10 +71,6 @@ dump::Result page(Input& in, const Options& options, Writer& out,
 
 // One page of several TAD streams in memory, one after the other (the TAD records of an
 // archive object); a virtual object's index counts from each stream's TS_INFO.
-struct Bytes {
-    const unsigned char* data;
-    std::size_t size;
-};
 dump::Result page(const std::vector<Bytes>& streams, const Options& options, Writer& out);
 
 // The same on bytes in memory, for the tests and the fuzzers.

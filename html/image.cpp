@@ -29,7 +29,7 @@ void View::on(const tad::Segment& seg, const tad::Image& im) {
 
 // An overlay's image is drawn on every page: it is encoded once and its data kept.
 void View::png_data(const tad::ImagePixels& pixels, bool alpha) {
-    if (overlay_page_ == 0) {
+    if (overlay_page_ == 0 || embedded_) {
         png_base64(pixels, alpha, m_);
         return;
     }

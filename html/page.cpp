@@ -38,6 +38,11 @@ const char kStyle[] =
     "vertical-align:bottom;border:1px solid;white-space:nowrap;text-decoration:none;"
     "line-height:1.2;text-indent:0}"
     ".vobj-name{padding:0 .3em}"
+    ".vobj.open{flex-direction:column;align-items:stretch;white-space:normal;line-height:1.75}"
+    ".vobj-title{display:flex;flex:none;align-items:center;overflow:hidden;white-space:nowrap;"
+    "line-height:1.2}"
+    ".vobj-content{display:block;position:relative;overflow:clip;text-align:left}"
+    ".vobj-note{font:11px/1.4 sans-serif;padding:4px}"
     ".unrendered{font:11px/1.3 sans-serif;color:#a00;background:#fff0f0;"
     "outline:1px dashed #a00}"
 

@@ -100,6 +100,13 @@ std::string index_page(const tad::Archive& archive) {
 
 namespace {
 
+std::vector<Bytes> tad_records(const tad::ArchiveObject& o) {
+    std::vector<Bytes> records;
+    for (const tad::ArchiveRecord& r : o.records)
+        if (r.type == kTadRecord) records.push_back({r.bytes, r.size});
+    return records;
+}
+
 bool write_object_page(const tad::Archive& archive, const tad::ArchiveObject& o,
                        tad::Charset charset, Writer& w, std::uint64_t& unmapped) {
     Options options;
@@ -116,10 +123,21 @@ bool write_object_page(const tad::Archive& archive, const tad::ArchiveObject& o,
         out.name = tad::name_utf8(to.name);
         return true;
     };
-    std::vector<Bytes> records;
-    for (const tad::ArchiveRecord& r : o.records)
-        if (r.type == kTadRecord) records.push_back({r.bytes, r.size});
-    const dump::Result r = page(records, options, w);
+    // An opened virtual object shows the object it links to, whose own virtual objects have
+    // the names of its links.
+    options.content = [&archive, &o](std::size_t index, Content& out) {
+        if (index >= o.links.size()) return false;
+        const tad::ArchiveObject& to = archive.objects[o.links[index].target];
+        out.records = tad_records(to);
+        out.link = [&archive, &to](std::size_t i, Link& l) {
+            if (i >= to.links.size()) return false;
+            l.href.clear();
+            l.name = tad::name_utf8(archive.objects[to.links[i].target].name);
+            return true;
+        };
+        return true;
+    };
+    const dump::Result r = page(tad_records(o), options, w);
     unmapped += r.unmapped;
     return w.flush();
 }

@@ -277,6 +277,8 @@ class View final : public tad::Document {
     void png_data(const tad::ImagePixels& pixels, bool alpha);
     std::string variable_text(std::uint16_t id, bool* known);
     void vobj_box(const tad::VirtualObject& v, double w, double h);
+    bool opened(const tad::VirtualObject& v) const;
+    void vobj_open(const tad::VirtualObject& v, double w, double h);
     std::string utf8_of(const tad::Words& text);
 
     Markup& m_;
@@ -298,6 +300,7 @@ class View final : public tad::Document {
     std::size_t page_depth_ = kNone;
     bool item_seen_ = false;
     std::size_t vobj_count_ = 0;
+    bool embedded_ = false;     // the content of an opened virtual object
     bool number_set_ = false;   // a page-number fusen since the last page box opened
     int cbreak_ = -1;           // the next page box begins at this conditional break
     std::string printed_size_;  // the paper size of the last @page rule

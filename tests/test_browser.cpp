@@ -22,6 +22,7 @@
 #include "tests/support/bpk.h"
 #include "tests/support/commands.h"
 #include "tests/support/fixture.h"
+#include "tests/support/harness.h"
 #include "tests/support/html_check.h"
 #include "tests/support/png_read.h"
 #include "tests/support/privilege.h"
@@ -667,4 +668,111 @@ TEST(Browser, ConditionalBreaksAreDecidedOnThePages) {
     EXPECT_EQ(r[1][1], "二つ目");
     EXPECT_EQ(r[2], nlohmann::json::array({"三つ目"}));
     EXPECT_EQ(r[3], nlohmann::json::array({"四つ目"}));
+}
+
+namespace {
+
+// A text record with one opened virtual object (a frame of 600 x 400 units, its opened height
+// 400, the title 24 units) after a line of text.
+std::string opened_vobj_record(const std::string& ascii_text) {
+    std::string src = "SET TS_INFO\nSET TS_TEXT\nBEGIN TCODE\n";
+    for (std::uint16_t c : tron(ascii_text)) {
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%04X ", c);
+        src += code;
+    }
+    src += "PAR\nEND TCODE\nBEGIN SEGMENT\nID:                              TS_VOBJ\n"
+           "LEN:                             62\nBEGIN ARRAY\n"
+           "0 0 600 400 400 24 0 0x1000 0 0x1000 0xFFCC 0x10CC 0xFFFF 0x10FF 32\n"
+           "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\nEND ARRAY\nEND SEGMENT\n"
+           "BEGIN TCODE\nPAR\nEND TCODE\nSET TS_TEXTEND\n";
+    const Assembled a = assemble_text(src);
+    EXPECT_EQ(a.err_cnt, 0) << a.console;
+    return a.out;
+}
+
+const char kOpened[] = R"js(
+    const frames = [...document.querySelectorAll('.vobj.open')];
+    return frames.map(f => {
+      const r = f.getBoundingClientRect();
+      const content = f.querySelector('.vobj-content');
+      const c = content ? content.getBoundingClientRect() : r;
+      const img = f.querySelector('img');
+      const ib = img ? img.getBoundingClientRect() : null;
+      return {href: f.getAttribute('href'), width: r.width, height: r.height,
+              name: f.querySelector('.vobj-name').textContent,
+              text: content ? [...content.querySelectorAll('.par')].map(p => {
+                  const c = p.cloneNode(true);
+                  c.querySelectorAll('.add').forEach(e => e.remove());
+                  return c.textContent.replace(/\s/g, '');
+                }).join('') : '',
+              image: img ? {loaded: img.complete && img.naturalWidth > 0,
+                            inside: ib.left >= c.left - 0.5 && ib.top >= c.top - 0.5 &&
+                                    ib.left < c.right && ib.top < c.bottom} : null,
+              clipped: content ? getComputedStyle(content).overflow : '',
+              closed_inside: content ? [...content.querySelectorAll('.vobj')].map(v =>
+                  (v.classList.contains('open') ? 'open ' : 'closed ') + v.textContent) : [],
+              note: (f.querySelector('.vobj-note') || {textContent: ''}).textContent};
+    });
+)js";
+
+} // namespace
+
+// An archive of two objects that link each other, each through an opened virtual object: A
+// holds a line of text and the frame; B an image and text, then its frame back to A. Each page
+// shows the other object's content inside its frame, whose own frame is closed there, and the
+// frame leads to the other's page. A single file has nothing to show in the frame but says so.
+TEST(Browser, OpenedVirtualObjectsShowTheirContent) {
+    REQUIRE_CHROMIUM(chromium);
+    TempDir dir;
+    dir.write("image.src", repo_file("tests/html/image.src"));
+    ASSERT_EQ(run_in(dir, kMorvel, {"image.src", "image.tad"}).status, 0);
+    BpkArchive archive;
+    archive.name = tron("OPEN");
+    BpkObject a, b;
+    a.name = tron("A");
+    a.records = {bpk_link(1), {1, 0, opened_vobj_record("Object A")}};
+    b.name = tron("B");
+    b.records = {bpk_link(0), {1, 0, read_file(dir.file("image.tad"))},
+                 {1, 0, opened_vobj_record("Back to A")}};
+    archive.objects = {a, b};
+    dir.write("open.bpk", bpk_file(bpk_image(archive), BpkMethod::stored));
+    const CliResult made = run_in(dir, kTaddump, {"--html", "--unpack", "site", "open.bpk"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string a_page = read_file(dir.file("site/00-Ａ/index.html"));
+    const std::string b_page = read_file(dir.file("site/01-Ｂ/index.html"));
+    EXPECT_EQ(parse_fault(a_page), "");
+    EXPECT_EQ(parse_fault(b_page), "");
+
+    const nlohmann::json in_a = measure_page(dir, chromium, a_page, "site/00-Ａ/a", kOpened);
+    ASSERT_EQ(in_a.size(), 1u) << in_a.dump();
+    const nlohmann::json& fa = in_a[0];
+    EXPECT_EQ(fa["href"], "../01-%EF%BC%A2/index.html");
+    EXPECT_NEAR(fa["width"].get<double>(), 480, 1);
+    EXPECT_NEAR(fa["height"].get<double>(), 320, 1);
+    EXPECT_EQ(fa["name"], "Ｂ");
+    // The text of B's records, Latin drawn as ASCII as on B's own page.
+    EXPECT_EQ(fa["text"].get<std::string>().rfind("画像:", 0), 0u) << fa["text"];
+    EXPECT_NE(fa["text"].get<std::string>().find("画像の後。BacktoA"), std::string::npos)
+        << fa["text"];
+    ASSERT_TRUE(fa["image"].is_object()) << fa.dump();
+    EXPECT_EQ(fa["image"]["loaded"], true);
+    EXPECT_EQ(fa["image"]["inside"], true);
+    EXPECT_EQ(fa["clipped"], "clip");
+    EXPECT_EQ(fa["closed_inside"], nlohmann::json::array({"closed Ａ"}));
+
+    const nlohmann::json in_b = measure_page(dir, chromium, b_page, "site/01-Ｂ/b", kOpened);
+    ASSERT_EQ(in_b.size(), 1u) << in_b.dump();
+    EXPECT_EQ(in_b[0]["href"], "../00-%EF%BC%A1/index.html");
+    EXPECT_EQ(in_b[0]["text"], "ObjectA");
+    EXPECT_EQ(in_b[0]["closed_inside"], nlohmann::json::array({"closed Ｂ"}));
+
+    dir.write("a.tad", archive.objects[0].records[1].bytes);
+    const CliResult single = run_in(dir, kTaddump, {"--html", "a.tad"});
+    const nlohmann::json alone = measure_page(dir, chromium, single.out, "a", kOpened);
+    ASSERT_EQ(alone.size(), 1u) << alone.dump();
+    EXPECT_TRUE(alone[0]["href"].is_null());
+    EXPECT_EQ(alone[0]["name"], "virtual object 1");
+    EXPECT_NE(alone[0]["note"].get<std::string>().find("its content is another object"),
+              std::string::npos);
 }
