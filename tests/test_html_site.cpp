@@ -13,6 +13,7 @@
 #include "tests/support/bpk.h"
 #include "tests/support/cli.h"
 #include "tests/support/fixture.h"
+#include "tests/support/harness.h"
 #include "tests/support/html_check.h"
 #include "unpack/archive_unpack.h"
 
@@ -163,4 +164,44 @@ TEST(HtmlSite, ReplacesAFolderOnlyWhenForced) {
     std::vector<std::string> beside;
     for (const auto& e : fs::directory_iterator(tmp.path())) beside.push_back(e.path().filename());
     EXPECT_EQ(beside, (std::vector<std::string>{"site"}));
+}
+
+// Opened virtual objects show the object they link to within the bound of what overlays add
+// (1 MiB and 16 bytes per byte of the page's own records): a page of 2000 frames onto a text
+// of 40 KB holds the content several times, then marks the rest.
+TEST(HtmlSite, OpenedVirtualObjectsStayWithinTheBound) {
+    std::string frames = "SET TS_INFO\nSET TS_TEXT\n";
+    for (int i = 0; i < 2000; i++)
+        frames += "BEGIN SEGMENT\nID:                              TS_VOBJ\n"
+                  "LEN:                             62\nBEGIN ARRAY\n"
+                  "0 0 600 400 400 24 0 0x1000 0 0x1000 0xFFCC 0x10CC 0xFFFF 0x10FF 32\n"
+                  "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\nEND ARRAY\nEND SEGMENT\n";
+    frames += "SET TS_TEXTEND\n";
+    const Assembled a = assemble_text(frames);
+    ASSERT_EQ(a.err_cnt, 0) << a.console;
+    BpkArchive archive;
+    archive.name = tron("BOUND");
+    BpkObject host, text;
+    host.name = tron("HOST");
+    for (int i = 0; i < 2000; i++) host.records.push_back(bpk_link(1));
+    host.records.push_back({1, 0, a.out});
+    text.name = tron("TEXT");
+    text.records = {{1, 0, bpk_document(std::string(20000, 'x'))}};
+    archive.objects = {host, text};
+    const tad::Archive read_back = read(bpk_file(bpk_image(archive), BpkMethod::stored));
+    std::uint64_t unmapped = 0;
+    const std::string page = html::object_page(read_back, read_back.objects[0], tad::Charset::jis,
+                                               unmapped);
+    EXPECT_EQ(parse_fault(page), "");
+    const auto count = [&page](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = page.find(what); at != std::string::npos; at = page.find(what, at + 1))
+            n++;
+        return n;
+    };
+    const std::size_t shown = count("class=\"vobj-content\"");
+    EXPECT_GE(shown, 10u);
+    EXPECT_LT(shown, 2000u);
+    EXPECT_EQ(shown + count("content not shown: too large"), 2000u);
+    EXPECT_LE(page.size(), (1u << 20) + 16 * a.out.size() + 2000 * 1024);
 }
