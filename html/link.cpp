@@ -73,10 +73,11 @@ void View::vobj_open(const tad::VirtualObject& v, double w, double h) {
     a.add("style", "width:" + num(w) + "px;height:" + num(h) + "px;border-color:" +
                        palette_.css(v.frame) + ";background-color:" + palette_.css(v.background));
     m_.open(linked && !link.href.empty() ? "a" : "span", a);
-    m_.open("span", Attrs().add("class", "vobj-title").add(
-                        "style", "height:" + num(bar) + "px;font-size:" + num(size) +
-                                     "px;background-color:" + palette_.css(v.title) +
-                                     ";color:" + hex_color(text)));
+    m_.open("span", Attrs()
+                        .add("class", "vobj-title")
+                        .add("style", "height:" + num(bar) + "px;font-size:" + num(size) +
+                                          "px;background-color:" + palette_.css(v.title) +
+                                          ";color:" + hex_color(text)));
     m_.open("span", Attrs().add("class", "add vobj-name"));
     m_.text(name);
     m_.close();
@@ -102,7 +103,8 @@ void View::vobj_open(const tad::VirtualObject& v, double w, double h) {
         return;
     }
     const std::uint64_t before = m_.writer().written();
-    m_.open("span", Attrs().add("class", "vobj-content")
+    m_.open("span", Attrs()
+                        .add("class", "vobj-content")
                         .add("style", "height:" + num(std::max(0.0, h - bar - 2)) + "px"));
     Options inner = options_;
     inner.nested = true;

@@ -300,11 +300,11 @@ class View final : public tad::Document {
     std::size_t page_depth_ = kNone;
     bool item_seen_ = false;
     std::size_t vobj_count_ = 0;
-    bool embedded_ = false;     // the content of an opened virtual object
-    bool number_set_ = false;   // a page-number fusen since the last page box opened
-    int cbreak_ = -1;           // the next page box begins at this conditional break
-    std::string printed_size_;  // the paper size of the last @page rule
-    std::string page_name_;     // its name, for a size after the first
+    bool embedded_ = false;    // the content of an opened virtual object
+    bool number_set_ = false;  // a page-number fusen since the last page box opened
+    int cbreak_ = -1;          // the next page box begins at this conditional break
+    std::string printed_size_; // the paper size of the last @page rule
+    std::string page_name_;    // its name, for a size after the first
 };
 
 } // namespace morvel::html

@@ -55,19 +55,11 @@ CliResult browse(const TempDir& dir, const std::string& chromium,
                  const std::vector<std::string>& what) {
     static int runs = 0;
     const std::string profile = dir.file("profile-" + std::to_string(runs++));
-    std::vector<std::string> args = {"120",
-                                     chromium,
-                                     "--headless",
-                                     "--user-data-dir=" + profile,
-                                     "--disable-gpu",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--no-first-run",
-                                     "--disable-quic",
-                                     "--disable-dev-shm-usage",
-                                     "--hide-scrollbars",
-                                     "--force-device-scale-factor=1",
+    std::vector<std::string> args = {"120", chromium, "--headless", "--user-data-dir=" + profile,
+                                     "--disable-gpu", "--disable-background-networking",
+                                     "--disable-component-update", "--disable-sync",
+                                     "--no-first-run", "--disable-quic", "--disable-dev-shm-usage",
+                                     "--hide-scrollbars", "--force-device-scale-factor=1",
                                      // Time to run the page script, which waits for the fonts.
                                      "--virtual-time-budget=20000"};
     if (geteuid() == 0) args.push_back("--no-sandbox");
@@ -102,7 +94,8 @@ Rendered render(const TempDir& dir, const std::string& chromium, const std::stri
     if (!scripts) {
         std::string quiet = r.html;
         const std::size_t at = quiet.find("script-src 'sha256-");
-        if (at != std::string::npos) quiet.replace(at, quiet.find(';', at) - at, "script-src 'none'");
+        if (at != std::string::npos)
+            quiet.replace(at, quiet.find(';', at) - at, "script-src 'none'");
         shown = name + "-noscript.html";
         dir.write(shown, quiet);
     }
@@ -534,8 +527,7 @@ TEST(Browser, TextFlowsOntoPagesOfThePaper) {
     ASSERT_TRUE(r.is_object());
     EXPECT_EQ(r["pages"], 3);
     ASSERT_EQ(r["boxes"].size(), 3u) << r.dump();
-    const std::vector<std::vector<std::string>> overlays = {
-        {"−1−"}, {"−2−", "見本文書"}, {"−3−"}};
+    const std::vector<std::vector<std::string>> overlays = {{"−1−"}, {"−2−", "見本文書"}, {"−3−"}};
     for (std::size_t i = 0; i < 3; i++) {
         const nlohmann::json& b = r["boxes"][i];
         EXPECT_NEAR(b["width"].get<double>(), 793.6, 1.0) << i;
@@ -594,7 +586,8 @@ TEST(Browser, PrintingGivesThePages) {
         if (under_ci()) FAIL() << "pdfinfo not found (Debian's poppler-utils)";
         GTEST_SKIP() << "pdfinfo not found (Debian's poppler-utils)";
     }
-    for (const char* source : {"tests/html/pages.src", "tests/html/text.src", "examples/hello.src"}) {
+    for (const char* source :
+         {"tests/html/pages.src", "tests/html/text.src", "examples/hello.src"}) {
         TempDir dir;
         const nlohmann::json r = measure(dir, chromium, source, kBoxes);
         ASSERT_TRUE(r.is_object()) << source;
@@ -638,11 +631,14 @@ TEST(Browser, OnlyThePageScriptRuns) {
     const std::size_t csp = html.find("<meta http-equiv=\"Content-Security-Policy\"");
     ASSERT_NE(csp, std::string::npos);
     dir.write("open.html", std::string(html).erase(csp, html.find('>', csp) + 1 - csp));
-    const std::string kept = browse(dir, chromium, {"--dump-dom", file_url(dir.file("a.html"))}).out;
+    const std::string kept =
+        browse(dir, chromium, {"--dump-dom", file_url(dir.file("a.html"))}).out;
     const std::string open =
         browse(dir, chromium, {"--dump-dom", file_url(dir.file("open.html"))}).out;
-    const std::string root_kept = kept.substr(kept.find("<html"), kept.find('>', kept.find("<html")));
-    const std::string root_open = open.substr(open.find("<html"), open.find('>', open.find("<html")));
+    const std::string root_kept =
+        kept.substr(kept.find("<html"), kept.find('>', kept.find("<html")));
+    const std::string root_open =
+        open.substr(open.find("<html"), open.find('>', open.find("<html")));
     EXPECT_NE(root_kept.find("data-pages=\"1\""), std::string::npos) << root_kept;
     EXPECT_EQ(root_kept.find("data-raw"), std::string::npos) << root_kept;
     EXPECT_EQ(root_kept.find("data-handler"), std::string::npos) << root_kept;
@@ -733,7 +729,8 @@ TEST(Browser, OpenedVirtualObjectsShowTheirContent) {
     a.name = tron("A");
     a.records = {bpk_link(1), {1, 0, opened_vobj_record("Object A")}};
     b.name = tron("B");
-    b.records = {bpk_link(0), {1, 0, read_file(dir.file("image.tad"))},
+    b.records = {bpk_link(0),
+                 {1, 0, read_file(dir.file("image.tad"))},
                  {1, 0, opened_vobj_record("Back to A")}};
     archive.objects = {a, b};
     dir.write("open.bpk", bpk_file(bpk_image(archive), BpkMethod::stored));

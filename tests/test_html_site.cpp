@@ -190,12 +190,13 @@ TEST(HtmlSite, OpenedVirtualObjectsStayWithinTheBound) {
     archive.objects = {host, text};
     const tad::Archive read_back = read(bpk_file(bpk_image(archive), BpkMethod::stored));
     std::uint64_t unmapped = 0;
-    const std::string page = html::object_page(read_back, read_back.objects[0], tad::Charset::jis,
-                                               unmapped);
+    const std::string page =
+        html::object_page(read_back, read_back.objects[0], tad::Charset::jis, unmapped);
     EXPECT_EQ(parse_fault(page), "");
     const auto count = [&page](const std::string& what) {
         std::size_t n = 0;
-        for (std::size_t at = page.find(what); at != std::string::npos; at = page.find(what, at + 1))
+        for (std::size_t at = page.find(what); at != std::string::npos;
+             at = page.find(what, at + 1))
             n++;
         return n;
     };
