@@ -773,3 +773,16 @@ TEST(Browser, OpenedVirtualObjectsShowTheirContent) {
     EXPECT_NE(alone[0]["note"].get<std::string>().find("its content is another object"),
               std::string::npos);
 }
+
+// numbers.src: the page-number fusen starts at 5 with a step of 2; the footer's page number
+// (small roman) and page count (capital roman) are those of the boxes the script lays out.
+TEST(Browser, PageNumbersCountThePagesLaidOut) {
+    REQUIRE_CHROMIUM(chromium);
+    TempDir dir;
+    const nlohmann::json r = measure(dir, chromium, "tests/html/numbers.src", kBoxes);
+    ASSERT_TRUE(r.is_object());
+    ASSERT_EQ(r["boxes"].size(), 3u) << r.dump();
+    EXPECT_EQ(r["boxes"][0]["overlays"], nlohmann::json::array({"v/III"}));
+    EXPECT_EQ(r["boxes"][1]["overlays"], nlohmann::json::array({"vii/III"}));
+    EXPECT_EQ(r["boxes"][2]["overlays"], nlohmann::json::array({"ix/III"}));
+}
