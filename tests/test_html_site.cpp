@@ -6,6 +6,7 @@
 #include <map>
 
 #include "archive/archive.h"
+#include "html/csp.h"
 #include "html/site.h"
 #include "src/stream.h"
 #include "src/writer.h"
@@ -82,7 +83,11 @@ TEST(HtmlSite, UnpacksWithAPagePerObject) {
     for (const auto& [name, bytes] : pages) written.push_back(name);
     EXPECT_EQ(written, expected);
 
-    for (const auto& [name, html] : pages) EXPECT_EQ(parse_fault(html), "") << name;
+    // Every page well formed, its policy the first child of its head.
+    for (const auto& [name, html] : pages) {
+        EXPECT_EQ(parse_fault(html), "") << name;
+        EXPECT_NE(html.find("<head>" + html::csp_meta() + "\n"), std::string::npos) << name;
+    }
     // Each object's page holds the text of its TAD records, and a way up to the index.
     for (const tad::ArchiveObject& o : archive.objects) {
         const std::string& page = pages[tad::object_folder(o) + "/index.html"];
