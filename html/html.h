@@ -1,11 +1,13 @@
-// The HTML view of a TAD stream: one standalone HTML5 page (UTF-8, styles inline, no script, no
-// external resource) that shows the text as its fusen lay it out, page by page, figures as
-// inline SVG, images as PNG data, and virtual objects as framed boxes.
+// The HTML view of a TAD stream: one standalone HTML5 page (UTF-8, styles inline, no external
+// resource, one fixed script that lays the text onto pages of the paper's size) that shows the
+// text as its fusen lay it out, figures as inline SVG, images as PNG data, and virtual objects
+// as framed boxes, opened ones with the linked object's content when it is known.
 //
 // Everything the page adds that is not text of the document carries the class "add" and a
 // class of its own: ruby readings (ruby), headers and footers repeated on each page (overlay),
-// the text of variables (var), names of virtual objects (vobj-name), and marks of what was not
-// rendered (unrendered); a link up to an archive's index, when given, has the classes add and
+// the text of variables (var), names of virtual objects (vobj-name), the note of an opened one
+// whose content is not known (vobj-note), and marks of what was not rendered (unrendered); a
+// link up to an archive's index, when given, has the classes add and
 // nav.
 #pragma once
 

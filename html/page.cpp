@@ -1,6 +1,7 @@
-// Page boxes: the paper's size and the margins from the page form, one box per page (a page
-// breaks only where the document says so, and grows with its text), the overlays repeated on
-// each page, and the head and tail of the document.
+// Page boxes: the paper's size and the margins from the page form, one box per page of the
+// document (a box grows with its text until the page script cuts it into boxes of the paper's
+// length), the overlays repeated on each page, and the head and tail of the document with its
+// policy and script.
 #include <cstdio>
 
 #include "html/csp.h"
