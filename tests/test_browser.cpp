@@ -786,3 +786,20 @@ TEST(Browser, PageNumbersCountThePagesLaidOut) {
     EXPECT_EQ(r["boxes"][1]["overlays"], nlohmann::json::array({"vii/III"}));
     EXPECT_EQ(r["boxes"][2]["overlays"], nlohmann::json::array({"ix/III"}));
 }
+
+// spread.src: on a spread bound on the left the gutter is on the left of odd pages and on the
+// right of even ones, for the text and the footer of the pages the script adds too.
+TEST(Browser, ASpreadMirrorsTheGutterOnEvenPages) {
+    REQUIRE_CHROMIUM(chromium);
+    TempDir dir;
+    const nlohmann::json r = measure(dir, chromium, "tests/html/spread.src", R"js(
+        return [...document.querySelectorAll('main > section.page')].map(b => {
+          const o = b.querySelector(':scope > .overlay').getBoundingClientRect();
+          const r = b.getBoundingClientRect();
+          return [parseFloat(getComputedStyle(b).paddingLeft),
+                  parseFloat(getComputedStyle(b).paddingRight),
+                  Math.round(o.left - r.left), Math.round(r.right - o.right)];
+        });
+    )js");
+    EXPECT_EQ(r, nlohmann::json::parse("[[120, 37.6, 120, 38], [37.6, 120, 38, 120]]")) << r.dump();
+}
