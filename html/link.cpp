@@ -104,7 +104,7 @@ void View::vobj_open(const tad::VirtualObject& v, double w, double h) {
     }
     const std::uint64_t before = m_.writer().written();
     m_.open("span", Attrs()
-                        .add("class", "vobj-content")
+                        .add("class", "add vobj-content")
                         .add("style", "height:" + num(std::max(0.0, h - bar - 2)) + "px"));
     Options inner = options_;
     inner.nested = true;

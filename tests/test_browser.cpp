@@ -765,6 +765,9 @@ TEST(Browser, OpenedVirtualObjectsShowTheirContent) {
     EXPECT_EQ(in_b[0]["closed_inside"], nlohmann::json::array({"closed Ｂ"}));
 
     dir.write("a.tad", archive.objects[0].records[1].bytes);
+    // What a frame shows is an addition: without the additions a page is its own text.
+    EXPECT_EQ(document_text(a_page),
+              comparable_text(run_in(dir, kTaddump, {"--text", "--latin=ascii", "a.tad"}).out));
     const CliResult single = run_in(dir, kTaddump, {"--html", "a.tad"});
     const nlohmann::json alone = measure_page(dir, chromium, single.out, "a", kOpened);
     ASSERT_EQ(alone.size(), 1u) << alone.dump();

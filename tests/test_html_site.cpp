@@ -205,7 +205,7 @@ TEST(HtmlSite, OpenedVirtualObjectsStayWithinTheBound) {
             n++;
         return n;
     };
-    const std::size_t shown = count("class=\"vobj-content\"");
+    const std::size_t shown = count("class=\"add vobj-content\"");
     EXPECT_GE(shown, 10u);
     EXPECT_LT(shown, 2000u);
     EXPECT_EQ(shown + count("content not shown: too large"), 2000u);
