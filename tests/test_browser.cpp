@@ -1,8 +1,10 @@
 // taddump --html checked in a real browser: Debian's headless Chromium loads each page, its DOM
 // holds the document's text exactly as taddump --text gives it (the additions left out), every
-// element stands where the page put it, and its screenshot shows a page box that is not blank,
-// with the paper's aspect ratio; a packed archive unpacked with its pages is a site whose every
-// link Chromium follows to a page.
+// element stands where the page put it when no script runs, and once the page script has laid
+// the text onto pages every box has the paper's size, with its overlays and numbers, printing
+// gives as many sheets, and no other script runs; its screenshot shows a page box that is not
+// blank; a packed archive unpacked with its pages is a site whose every link Chromium follows
+// to a page, and whose opened virtual objects show the objects they link to.
 //
 // Chromium is found as $MORVEL_CHROMIUM or as chromium on PATH. Without it the tests skip
 // themselves, except under CI (CI=true), where they fail.
