@@ -2,8 +2,9 @@
 # Makes docs/page.png, the picture of the README: tests/html/text.src, a text of three pages,
 # assembled by morvel, turned into a page by taddump --html and photographed by headless
 # Chromium with the flags of the browser test (tests/test_browser.cpp), once the page script
-# has laid the pages out: the first page whole, at three quarters of its size. Chromium is $MORVEL_CHROMIUM or chromium on PATH
-# (Debian: chromium, and fonts-noto-cjk for the Japanese text).
+# has laid the pages out: the first page whole, at three quarters of its size. Chromium is
+# $MORVEL_CHROMIUM or chromium on PATH (Debian: chromium, and fonts-noto-cjk for the Japanese
+# text).
 # Usage: docs/make-screenshot.sh [BUILD_DIR=build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
