@@ -6,8 +6,8 @@
 // Everything the page adds that is not text of the document carries the class "add" and a
 // class of its own: ruby readings (ruby), headers and footers repeated on each page (overlay),
 // the text of variables (var), names of virtual objects (vobj-name), the content an opened one
-// shows (vobj-content) or the note that it is not known (vobj-note), and marks of what was not rendered (unrendered); a
-// link up to an archive's index, when given, has the classes add and
+// shows (vobj-content) or the note that it is not known (vobj-note), and marks of what was not
+// rendered (unrendered); a link up to an archive's index, when given, has the classes add and
 // nav.
 #pragma once
 
