@@ -1,7 +1,9 @@
 // libFuzzer target for the HTML view: the page of arbitrary bytes, with bodies held whole and
 // with bodies over 16 bytes read in pieces, is well formed (every element closed in order, all
 // text and values escaped, valid UTF-8), is built by an HTML5 parser (gumbo) as it is written,
-// and holds exactly the text view's text (Latin as the page draws it).
+// and holds exactly the text view's text, full-width Latin and ASCII taken as one (the page draws
+// Latin as ASCII in a proportional font; which font a text box inside a figure starts in is the
+// page's own reading, checked by the unit and browser tests, not by the text view).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +28,7 @@ std::string text(const std::uint8_t* data, std::size_t size, std::size_t body_li
     morvel::Writer w(out);
     morvel::tad::WalkOptions walk;
     walk.body_limit = body_limit;
-    morvel::dump::Options options;
-    options.latin_ascii = true; // as the page draws Latin in a proportional font
-    morvel::dump::text(in, options, w, walk);
+    morvel::dump::text(in, {}, w, walk);
     w.flush();
     return out.bytes;
 }
@@ -55,15 +55,34 @@ std::string page(const std::uint8_t* data, std::size_t size, std::size_t body_li
     return out.bytes;
 }
 
+// Full-width forms U+FF01-U+FF5E (UTF-8 EF BC 81 - EF BD 9E) as the ASCII they stand for.
+std::string latin_folded(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); i++) {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+        if (i + 2 < text.size() && b(0) == 0xEF && (b(1) == 0xBC || b(1) == 0xBD)) {
+            const unsigned cp = 0xFF00u + (b(1) == 0xBD ? 0x40u : 0u) + (b(2) - 0x80u);
+            if (b(2) >= 0x80 && b(2) <= 0xBF && cp >= 0xFF01 && cp <= 0xFF5E) {
+                out += static_cast<char>(cp - 0xFEE0u);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     for (const std::size_t limit : {morvel::tad::kBodyLimit, std::size_t{16}}) {
-        const std::string expected = comparable_text(text(data, size, limit));
+        const std::string expected = latin_folded(comparable_text(text(data, size, limit)));
         const std::string html = page(data, size, limit);
         if (const std::string fault = parse_fault(html); !fault.empty())
             fail("the page is not well formed", fault);
-        if (const std::string got = document_text(html); got != expected)
+        if (const std::string got = latin_folded(document_text(html)); got != expected)
             fail("the page's text is not the text view's",
                  "page \"" + got + "\", text view \"" + expected + "\"\n" + html);
     }
