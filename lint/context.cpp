@@ -2,6 +2,8 @@
 // repairs passed on.
 #include "lint/context.h"
 
+#include <algorithm>
+
 #include "lint/engine.h"
 
 namespace morvel::lint {
@@ -115,7 +117,24 @@ void Context::repair(Code code, std::uint64_t offset, std::uint64_t length, std:
                      Position at, std::string what) {
     if (!repairing(code)) return;
     options_.repairs->push_back(
-        {offset, length, std::move(text), code_rule(code), at, std::move(what)});
+        {offset, length, std::move(text), code_rule(code), at, std::move(what), code});
+}
+
+const std::string* Context::withheld(Code code) const {
+    if (options_.withheld == nullptr) return nullptr;
+    for (const Withheld& w : *options_.withheld) {
+        if (w.code == code && w.line == line_->phys) return &w.why;
+    }
+    return nullptr;
+}
+
+void Context::length_checked(const LengthFact& fact) {
+    if (options_.lengths != nullptr) options_.lengths->push_back(fact);
+}
+
+bool Context::recounting(std::int64_t line) const {
+    return options_.recount != nullptr &&
+           std::binary_search(options_.recount->begin(), options_.recount->end(), line);
 }
 
 const TextScan& Context::scan() {

@@ -33,6 +33,7 @@ struct Segment {
 enum class SegmentEnd { closed, reopened, input_end };
 
 struct Options;
+struct LengthFact;
 
 class Context {
   public:
@@ -72,6 +73,13 @@ class Context {
     bool repairing(Code code) const;
     void repair(Code code, std::uint64_t offset, std::uint64_t length, std::string text,
                 Position at, std::string what);
+
+    // Why --fix leaves the repair of code on this line, when it does; null when it makes it.
+    const std::string* withheld(Code code) const;
+    // A length END SEGMENT checked, kept when --fix asks for them.
+    void length_checked(const LengthFact& fact);
+    // Whether --fix replaces the number of the LEN: row on that line of the file by the count.
+    bool recounting(std::int64_t line) const;
 
     // The codes of a text block line, worked out on first use.
     const TextScan& scan();

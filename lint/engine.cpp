@@ -1,5 +1,6 @@
 #include "lint/engine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -342,6 +343,10 @@ bool Engine::step() {
         !raw_view_.empty() ? raw_view_.back() == '\n' : (l.len > 0 && l.text[l.len - 1] == '\n');
     l.cut = !ends_lf && l.stored >= kLineMax;
     l.out_len = static_cast<std::size_t>(out_.written() - out_before);
+    if (const Options& o = ctx_.options_;
+        o.sizes != nullptr && l.piece == 0 &&
+        std::binary_search(o.sized->begin(), o.sized->end(), l.phys))
+        o.sizes->push_back({l.phys, l.out_len});
     ctx_.flushed_ = false;
     l.out_offset = out_before;
     ctx_.raw_ = raw_view_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "lint/codes.h"
@@ -12,12 +13,40 @@
 
 namespace morvel::lint {
 
+// A length that END SEGMENT checked: the segment's lines, its LEN: row and what it held.
+struct LengthFact {
+    std::int64_t begin_line = 0, end_line = 0; // the file's lines of BEGIN and END SEGMENT
+    std::int64_t len_line = 0;                 // the LEN: row's, 0 when it is not known
+    bool recountable = false; // its value is one number that its count can replace in place
+    std::int64_t given = 0, counted = 0;
+};
+
+// The bytes a line of the file wrote.
+struct LineSize {
+    std::int64_t line = 0;
+    std::uint64_t bytes = 0;
+};
+
+// A repair that --fix does not make, and why: the finding of that code on that line says so.
+struct Withheld {
+    Code code{};
+    std::int64_t line = 0;
+    std::string why;
+};
+
 struct Options {
     RuleSet rules = RuleSet::all();         // the rules whose findings are shown
     bool utf8_console = false;              // source fragments in messages and the listing in UTF-8
     Writer* listing = nullptr;              // the listing is written here when set
     std::vector<Repair>* repairs = nullptr; // repairs are collected here when set ...
     RuleSet repair_rules = RuleSet::none(); // ... for these rules
+    // What --fix needs to keep its repairs from making a declared length wrong (lint/fix.cpp):
+    std::vector<LengthFact>* lengths = nullptr;       // each checked length, when set
+    const std::vector<std::int64_t>* sized = nullptr; // these lines (sorted) ...
+    std::vector<LineSize>* sizes = nullptr;           // ... with what they wrote
+    const std::vector<std::int64_t>* recount =
+        nullptr;                                     // LEN: rows (sorted) repaired to their count
+    const std::vector<Withheld>* withheld = nullptr; // repairs not made
 };
 
 struct Summary {

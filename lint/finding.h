@@ -78,6 +78,7 @@ struct Repair {
     Rule rule = Rule::column;
     Position at;
     std::string what; // what was changed, for the report
+    Code code{};      // the finding it repairs
 };
 
 } // namespace morvel::lint

@@ -13,22 +13,216 @@ namespace morvel::lint {
 
 namespace {
 
-class Quiet final : public Sink {
+// Keeps the errors of a run: what morvel itself reports, by line and code.
+class Errors final : public Sink {
   public:
-    void finding(const Finding&) override {}
+    void finding(const Finding& f) override {
+        if (f.severity == Severity::error)
+            seen.push_back({f.at.line, f.code, std::string(f.message)});
+    }
+    struct Error {
+        std::int64_t line;
+        Code code;
+        std::string message;
+    };
+    std::vector<Error> seen;
 };
 
-// The repairs the rules propose for text.
-std::vector<Repair> proposed(std::string_view text, RuleSet rules, bool utf8_console) {
+// What a lint of a text told: the repairs proposed, the lengths checked, the sizes of the lines
+// asked for and the errors.
+struct Run {
     std::vector<Repair> repairs;
+    std::vector<LengthFact> lengths;
+    std::vector<LineSize> sizes;
+    Errors errors;
+};
+
+Run run(std::string_view text, RuleSet repair, bool utf8_console,
+        const std::vector<std::int64_t>* sized = nullptr,
+        const std::vector<std::int64_t>* recount = nullptr) {
+    Run r;
     MemoryInput in(text.data(), text.size());
     Options options;
     options.utf8_console = utf8_console;
-    options.repairs = &repairs;
-    options.repair_rules = rules;
-    Quiet quiet;
-    lint(in, options, quiet);
+    options.repairs = &r.repairs;
+    options.repair_rules = repair;
+    options.lengths = &r.lengths;
+    options.sized = sized;
+    options.sizes = sized != nullptr ? &r.sizes : nullptr;
+    options.recount = recount;
+    lint(in, options, r.errors);
+    return r;
+}
+
+std::uint64_t size_of(const std::vector<LineSize>& sizes, std::int64_t line) {
+    for (const LineSize& s : sizes) {
+        if (s.line == line) return s.bytes;
+    }
+    return 0;
+}
+
+const LengthFact* fact_at(const std::vector<LengthFact>& facts, std::int64_t end_line) {
+    for (const LengthFact& f : facts) {
+        if (f.end_line == end_line) return &f;
+    }
+    return nullptr;
+}
+
+bool had_error(const Errors& e, std::int64_t line, Code code) {
+    for (const Errors::Error& x : e.seen) {
+        if (x.line == line && x.code == code) return true;
+    }
+    return false;
+}
+
+// The repairs of rows and tabs that bring no new message of morvel, with the LEN: rows to
+// recount; those left out are added to withheld.
+std::vector<Repair> guarded(std::string_view text, std::vector<Repair> repairs, bool recount_ok,
+                            bool utf8_console, std::vector<std::int64_t>& recount,
+                            std::vector<Withheld>& withheld) {
+    if (repairs.empty()) return repairs;
+    std::vector<std::int64_t> lines;
+    for (const Repair& r : repairs) lines.push_back(r.at.line);
+    std::sort(lines.begin(), lines.end());
+    const Run before = run(text, RuleSet::none(), utf8_console, &lines);
+    auto withhold = [&](std::size_t i, std::string why) {
+        withheld.push_back({repairs[i].code, repairs[i].at.line, std::move(why)});
+        repairs.erase(repairs.begin() + static_cast<std::ptrdiff_t>(i));
+    };
+    // Each round leaves out at least one repair, or ends.
+    while (!repairs.empty()) {
+        recount.clear();
+        const std::string repaired = apply_repairs(text, repairs);
+        const Run after = run(repaired, RuleSet::none(), utf8_console, &lines);
+        bool dropped = false;
+        for (const LengthFact& f : after.lengths) {
+            // LEN: AUTO (or 0) draws no error, only the count, and is replaced by it below.
+            if (f.given == f.counted || f.given == 0) continue;
+            const LengthFact* was = fact_at(before.lengths, f.end_line);
+            if (was != nullptr && was->given != was->counted) continue; // no new message
+            if (recount_ok && f.recountable) {
+                recount.push_back(f.len_line);
+                continue;
+            }
+            // The repairs of the segment that changed what their line writes, or its LEN: row.
+            std::vector<std::size_t> culprits;
+            for (std::size_t i = 0; i < repairs.size(); i++) {
+                const std::int64_t line = repairs[i].at.line;
+                if (line < f.begin_line || line > f.end_line) continue;
+                if (line == f.len_line || size_of(before.sizes, line) != size_of(after.sizes, line))
+                    culprits.push_back(i);
+            }
+            if (culprits.empty()) {
+                for (std::size_t i = 0; i < repairs.size(); i++) {
+                    const std::int64_t line = repairs[i].at.line;
+                    if (line >= f.begin_line && line <= f.end_line) culprits.push_back(i);
+                }
+            }
+            char why[200];
+            std::snprintf(
+                why, sizeof why,
+                "with it repaired, the segment would hold %lld bytes where LEN: on line %lld "
+                "declares %lld%s",
+                static_cast<long long>(f.counted), static_cast<long long>(f.len_line),
+                static_cast<long long>(f.given),
+                recount_ok ? ", and that LEN: is no plain number to recount"
+                           : " (selected, the length rule recounts it: ML131)");
+            for (std::size_t k = culprits.size(); k-- > 0;) withhold(culprits[k], why);
+            dropped = !culprits.empty();
+            if (dropped) break;
+        }
+        if (dropped) continue;
+        // Any other message of morvel the repairs bring: the repair on its line, or the last one
+        // before it, is left out.
+        for (const Errors::Error& e : after.errors.seen) {
+            if (code_rule(e.code) == Rule::length || had_error(before.errors, e.line, e.code))
+                continue;
+            std::size_t pick = repairs.size();
+            for (std::size_t i = 0; i < repairs.size(); i++) {
+                if (repairs[i].at.line <= e.line) pick = i;
+            }
+            if (pick == repairs.size()) pick = 0;
+            withhold(pick, "with it repaired, line " + std::to_string(e.line) +
+                               " would draw a message of morvel: " + e.message);
+            dropped = true;
+            break;
+        }
+        if (!dropped) break;
+    }
+    std::sort(recount.begin(), recount.end());
     return repairs;
+}
+
+// The repairs of the text after first (given as ranges of that text) as ranges of the text
+// before it: a repair inside one of first's is made part of it.
+std::vector<Repair> compose(std::vector<Repair> first, std::vector<Repair> second) {
+    std::sort(first.begin(), first.end(),
+              [](const Repair& a, const Repair& b) { return a.offset < b.offset; });
+    std::sort(second.begin(), second.end(),
+              [](const Repair& a, const Repair& b) { return a.offset > b.offset; });
+    std::vector<Repair> out;
+    for (Repair& r : second) {
+        std::int64_t delta = 0;
+        bool inside = false;
+        for (Repair& f : first) {
+            const auto start = static_cast<std::int64_t>(f.offset) + delta;
+            const auto end = start + static_cast<std::int64_t>(f.text.size());
+            const auto r_start = static_cast<std::int64_t>(r.offset);
+            const auto r_end = r_start + static_cast<std::int64_t>(r.length);
+            if (r_end <= start) break;
+            if (r_start >= start && r_end <= end) {
+                f.text.replace(static_cast<std::size_t>(r_start - start), r.length, r.text);
+                inside = true;
+                break;
+            }
+            delta += static_cast<std::int64_t>(f.text.size()) - static_cast<std::int64_t>(f.length);
+        }
+        if (inside) continue;
+        r.offset = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.offset) - delta);
+        out.push_back(std::move(r));
+    }
+    for (Repair& f : first) out.push_back(std::move(f));
+    std::sort(out.begin(), out.end(),
+              [](const Repair& a, const Repair& b) { return a.offset < b.offset; });
+    return out;
+}
+
+// Each recount made one with the repairs of its segment's rows: a range from the first to the
+// last, given with the first row's finding.
+std::vector<Repair> joined(std::string_view text, std::vector<Repair> edits,
+                           const std::vector<LengthFact>& lengths,
+                           const std::vector<std::int64_t>& recount) {
+    for (const std::int64_t len_line : recount) {
+        const LengthFact* f = nullptr;
+        for (const LengthFact& x : lengths) {
+            if (x.len_line == len_line) f = &x;
+        }
+        if (f == nullptr) continue;
+        std::size_t lo = edits.size(), hi = 0;
+        bool rows = false;
+        for (std::size_t i = 0; i < edits.size(); i++) {
+            const std::int64_t line = edits[i].at.line;
+            if (line < f->begin_line || line > f->end_line) continue;
+            if (lo == edits.size()) lo = i;
+            hi = i;
+            rows = rows || edits[i].rule != Rule::length;
+        }
+        if (lo == edits.size() || lo == hi || !rows) continue;
+        const std::uint64_t start = edits[lo].offset;
+        const std::uint64_t end = edits[hi].offset + edits[hi].length;
+        std::vector<Repair> parts(edits.begin() + static_cast<std::ptrdiff_t>(lo),
+                                  edits.begin() + static_cast<std::ptrdiff_t>(hi) + 1);
+        for (Repair& p : parts) p.offset -= start;
+        Repair one = edits[lo].rule != Rule::length ? edits[lo] : edits[lo + 1];
+        one.offset = start;
+        one.length = end - start;
+        one.text = apply_repairs(text.substr(start, end - start), parts);
+        one.what = "rows realigned and LEN: recounted";
+        edits.erase(edits.begin() + static_cast<std::ptrdiff_t>(lo),
+                    edits.begin() + static_cast<std::ptrdiff_t>(hi) + 1);
+        edits.insert(edits.begin() + static_cast<std::ptrdiff_t>(lo), std::move(one));
+    }
+    return edits;
 }
 
 // One UTF-8 character at p (valid UTF-8 is known); returns its length and sets *cp.
@@ -119,6 +313,7 @@ FixResult fix_source(std::string_view original, bool utf8_console, const RuleSet
     if (bom) {
         while (original.substr(marks, kMark.size()) == kMark) marks += kMark.size();
     }
+    bool converted_now = false;
     if (guess.verdict() == EncodingGuess::Verdict::utf8 && selected.has(Code::ML002)) {
         std::string converted;
         if (!to_sjis(original, marks, converted, result.refused)) {
@@ -127,27 +322,56 @@ FixResult fix_source(std::string_view original, bool utf8_console, const RuleSet
         }
         text = std::move(converted);
         result.applied.push_back(
-            {0, 0, {}, Rule::encoding, {1, 1}, "converted from UTF-8 to Shift_JIS"});
+            {0, 0, {}, Rule::encoding, {1, 1}, "converted from UTF-8 to Shift_JIS", Code::ML002});
+        converted_now = true;
     }
     if (bom) {
         text.erase(0, marks);
-        result.applied.insert(result.applied.begin(),
-                              {0, 0, {}, Rule::encoding, {1, 1}, "UTF-8 byte-order mark removed"});
+        result.applied.insert(
+            result.applied.begin(),
+            {0, 0, {}, Rule::encoding, {1, 1}, "UTF-8 byte-order mark removed", Code::ML001});
     }
 
+    const bool converted = converted_now;
     RuleSet rows = RuleSet::none();
     rows.add(Rule::column);
     rows.add(Rule::tab);
-    std::vector<Repair> repairs = proposed(text, rows.both(selected), utf8_console);
+    std::vector<std::int64_t> recount;
+    std::vector<Repair> repairs =
+        guarded(text, run(text, rows.both(selected), utf8_console).repairs,
+                selected.has(Code::ML131), utf8_console, recount, result.withheld);
+    const std::string before_rows = text;
     text = apply_repairs(text, repairs);
-    for (Repair& r : repairs) result.applied.push_back(std::move(r));
+    for (const Repair& r : repairs) result.applied.push_back(r);
 
     RuleSet lengths = RuleSet::none();
     lengths.add(Rule::length);
-    repairs = proposed(text, lengths.both(selected), utf8_console);
-    text = apply_repairs(text, repairs);
-    for (Repair& r : repairs) result.applied.push_back(std::move(r));
+    Run counted = run(text, lengths.both(selected), utf8_console, nullptr, &recount);
+    text = apply_repairs(text, counted.repairs);
+    for (const Repair& r : counted.repairs) result.applied.push_back(r);
 
+    // The edits as ranges of the original.
+    if (converted) {
+        result.edits.push_back({0,
+                                original.size(),
+                                text,
+                                Rule::encoding,
+                                {1, 1},
+                                "converted from UTF-8 to Shift_JIS",
+                                Code::ML002});
+    } else {
+        result.edits = joined(before_rows, compose(std::move(repairs), std::move(counted.repairs)),
+                              counted.lengths, recount);
+        for (Repair& e : result.edits) e.offset += marks;
+        if (bom)
+            result.edits.insert(result.edits.begin(), {0,
+                                                       marks,
+                                                       {},
+                                                       Rule::encoding,
+                                                       {1, 1},
+                                                       "UTF-8 byte-order mark removed",
+                                                       Code::ML001});
+    }
     result.text = std::move(text);
     return result;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lint/codes.h"
+#include "lint/engine.h"
 #include "lint/finding.h"
 
 namespace morvel::lint {
@@ -20,6 +21,11 @@ struct FixResult {
     std::string text;             // the source after the repairs
     std::vector<Repair> applied;  // what was changed, in order
     std::vector<Refusal> refused; // characters that kept a UTF-8 file from being converted
+    // The same changes as ranges of the original bytes, in order and apart: apply_repairs of
+    // the original and these gives text. Each has the code and line of the finding it repairs;
+    // a recounted LEN: and the rows that changed its segment form one.
+    std::vector<Repair> edits;
+    std::vector<Withheld> withheld; // the repairs not made, and why
     bool changed() const { return !applied.empty(); }
 };
 
@@ -27,6 +33,10 @@ struct FixResult {
 // Shift_JIS; rows realigned and tabs expanded; LEN: AUTO replaced by the counted length (counted
 // after the rows are repaired). A UTF-8 file that holds a character Shift_JIS cannot hold is left
 // as it was, entirely. Only the repairs of the selected codes are made.
+//
+// A repaired row never brings a new message of morvel: where rows change what a segment holds
+// and its LEN: number held before, that number is recounted when ML131 is selected; otherwise,
+// and where a repaired line itself draws a message, the repair is not made (withheld).
 FixResult fix_source(std::string_view original, bool utf8_console,
                      const RuleSet& selected = RuleSet::all());
 

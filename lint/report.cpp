@@ -1,6 +1,9 @@
 #include "lint/report.h"
 
+#include <algorithm>
+
 #include "lint/codes.h"
+#include "lint/convert.h"
 
 namespace morvel::lint {
 
@@ -17,7 +20,59 @@ void put(Writer& out, const nlohmann::json& j) {
     out.put(s.data(), s.size());
 }
 
+bool all_ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string as_utf8(std::string_view sjis) {
+    std::string out;
+    append_sjis_as_utf8(sjis.data(), sjis.size(), out);
+    return out;
+}
+
+bool before(const Repair* a, const Repair* b) {
+    return a->at.line != b->at.line ? a->at.line < b->at.line : a->code < b->code;
+}
+
 } // namespace
+
+Fixes::Fixes(const std::vector<Repair>& edits) {
+    for (const Repair& r : edits) sorted_.push_back(&r);
+    std::stable_sort(sorted_.begin(), sorted_.end(), before);
+}
+
+const Repair* Fixes::of(const Finding& f) const {
+    Repair key;
+    key.at.line = f.at.line;
+    key.code = f.code;
+    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), &key, before);
+    if (it == sorted_.end() || (*it)->at.line != f.at.line || (*it)->code != f.code) return nullptr;
+    return *it;
+}
+
+std::string base64(std::string_view bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    auto byte = [&](std::size_t k) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k]));
+    };
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+        for (int s = 18; s >= 0; s -= 6) out += kDigits[(v >> s) & 63];
+    }
+    const std::size_t left = bytes.size() - i;
+    if (left > 0) {
+        const std::uint32_t v = byte(i) << 16 | (left == 2 ? byte(i + 1) << 8 : 0);
+        out += kDigits[(v >> 18) & 63];
+        out += kDigits[(v >> 12) & 63];
+        out += left == 2 ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
 
 std::int64_t column_in(const ColumnCounts& c, ColumnUnit unit) {
     switch (unit) {
@@ -60,6 +115,13 @@ void JsonReport::finding(const Finding& f) {
     j["code"] = code_string(f.code);
     j["rule"] = rule_name(f.rule);
     j["message"] = std::string(f.message);
+    if (const Repair* r = fixes_ != nullptr ? fixes_->of(f) : nullptr) {
+        nlohmann::json fix = {{"start", r->offset},
+                              {"end", r->offset + r->length},
+                              {"replacement", as_utf8(r->text)}};
+        if (!all_ascii(r->text)) fix["replacement_base64"] = base64(r->text);
+        j["fix"] = std::move(fix);
+    }
     out_.put(first_ ? "[\n" : ",\n", 2);
     first_ = false;
     put(out_, j);
@@ -73,7 +135,8 @@ void JsonReport::close() {
     out_.put("\n]\n", 3);
 }
 
-void SarifReport::file(std::string_view name) {
+void SarifReport::file(std::string_view name, const Fixes* fixes) {
+    fixes_ = fixes;
     uri_ = file_uri(name);
     index_ = static_cast<int>(artifacts_.size());
     artifacts_.push_back({{"location", {{"uri", uri_}}}, {"encoding", "shift_jis"}});
@@ -90,14 +153,28 @@ void SarifReport::finding(const Finding& f) {
     int rule_index = 0;
     for (int i = 0; i < kCodeCount; i++)
         if (kCodes[i].code == f.code) rule_index = i;
-    results_.push_back(
-        {{"ruleId", code_string(f.code)},
-         {"ruleIndex", rule_index},
-         {"level", level},
-         {"message", {{"text", std::string(f.message)}}},
-         {"locations",
-          {{{"physicalLocation",
-             {{"artifactLocation", {{"uri", uri_}, {"index", index_}}}, {"region", region}}}}}}});
+    nlohmann::json result = {
+        {"ruleId", code_string(f.code)},
+        {"ruleIndex", rule_index},
+        {"level", level},
+        {"message", {{"text", std::string(f.message)}}},
+        {"locations",
+         {{{"physicalLocation",
+            {{"artifactLocation", {{"uri", uri_}, {"index", index_}}}, {"region", region}}}}}}};
+    if (const Repair* r = fixes_ != nullptr ? fixes_->of(f) : nullptr) {
+        nlohmann::json inserted = {{"text", as_utf8(r->text)}};
+        if (!all_ascii(r->text)) inserted["binary"] = base64(r->text);
+        const nlohmann::json replacement = {
+            {"deletedRegion", {{"byteOffset", r->offset}, {"byteLength", r->length}}},
+            {"insertedContent", inserted}};
+        result["fixes"] = nlohmann::json::array(
+            {{{"description", {{"text", r->what}}},
+              {"artifactChanges",
+               nlohmann::json::array(
+                   {{{"artifactLocation", {{"uri", uri_}, {"index", index_}}},
+                     {"replacements", nlohmann::json::array({replacement})}}})}}});
+    }
+    results_.push_back(std::move(result));
 }
 
 void SarifReport::close() {

@@ -73,6 +73,10 @@ void ColumnCheck::realigned(Context& ctx, Text& t, Code code, bool header, Posit
             t.add(")");
         }
     }
+    if (const std::string* why = ctx.withheld(code)) {
+        t.add("; --fix leaves it: ").add(*why);
+        return;
+    }
     t.add("; --fix realigns it");
     if (!l.cut && !l.has_cr)
         ctx.repair(code, l.start, static_cast<std::uint64_t>(l.body), *row, at,

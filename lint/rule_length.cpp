@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "lint/engine.h"
 #include "lint/realign.h"
 #include "lint/rule_length.h"
 #include "src/keywords.h"
 
 namespace morvel::lint {
-
-namespace {} // namespace
 
 void LengthCheck::look(Context& ctx) {
     const Line& l = ctx.line();
@@ -29,6 +28,7 @@ void LengthCheck::len_row(Context& ctx) {
     len_ = LenRow{};
     len_.valid = true;
     len_.number = l.number;
+    len_.phys = l.phys;
     len_.line_len = l.body;
     const Context::Words& split = ctx.words();
     const Word* w = split.at;
@@ -41,9 +41,11 @@ void LengthCheck::len_row(Context& ctx) {
         const std::string_view v = word_text(l, w[k]);
         len_.shown = std::string(v);
         len_.is_auto = v.size() == 4 && begins_with_keyword(len_.shown.c_str(), "AUTO");
-        len_.repairable = len_.is_auto && l.piece == 0 && !l.cut && !l.has_cr && !l.has_tab;
+        len_.repairable = l.piece == 0 && !l.cut && !l.has_cr && !l.has_tab;
         len_.auto_offset = l.start + static_cast<std::uint64_t>(w[k].start - 1);
-        len_.auto_len = 4;
+        len_.auto_len = static_cast<int>(v.size());
+        len_.number_word = true;
+        for (char c : v) len_.number_word = len_.number_word && c >= '0' && c <= '9';
     }
 }
 
@@ -54,6 +56,25 @@ void LengthCheck::checked(Context& ctx) {
     const bool known = len_.valid && len_.number == l.length.line;
     const Position at = known ? len_.at : ctx.at(1);
     const bool is_auto = known && len_.is_auto;
+    // The count written in place of the value must leave the row within the line limit.
+    const std::string digits = std::to_string(counted);
+    const bool fits =
+        known && len_.repairable &&
+        len_.line_len - len_.auto_len + static_cast<int>(digits.size()) <= kLineMax - 1;
+    LengthFact fact;
+    fact.begin_line = begin_line_;
+    fact.end_line = l.phys;
+    fact.len_line = known ? len_.phys : 0;
+    fact.recountable = fits && len_.number_word && given != 0 && l.before.seg_on == 1;
+    fact.given = given;
+    fact.counted = counted;
+    ctx.length_checked(fact);
+    // A number recounted by --fix, since the rows it repaired changed what the segment holds.
+    if (fact.recountable && given != counted && ctx.recounting(len_.phys)) {
+        ctx.repair(
+            Code::ML131, len_.auto_offset, static_cast<std::uint64_t>(len_.auto_len), digits, at,
+            "LEN: " + len_.shown + " recounted to " + digits + " after the rows were repaired");
+    }
     Text t = ctx.text();
     if (given == counted && !is_auto) {
         len_.valid = false;
@@ -77,12 +98,9 @@ void LengthCheck::checked(Context& ctx) {
     if (given == 0 && is_auto) t.add("; write ").num(counted);
     ctx.report_for(e, Code::ML131, at, t.view());
     // LEN: AUTO of a closed segment has one right answer: the count.
-    if (is_auto && len_.repairable && l.before.seg_on == 1) {
-        const std::string digits = std::to_string(counted);
-        if (len_.line_len - 4 + static_cast<int>(digits.size()) <= kLineMax - 1)
-            ctx.repair(Code::ML131, len_.auto_offset, 4, digits, at,
-                       "LEN: AUTO replaced by the counted length " + digits);
-    }
+    if (is_auto && fits && l.before.seg_on == 1)
+        ctx.repair(Code::ML131, len_.auto_offset, 4, digits, at,
+                   "LEN: AUTO replaced by the counted length " + digits);
     len_.valid = false;
 }
 

@@ -18,6 +18,7 @@ class LengthCheck : public Check {
              (l.directive == kEndSegment || l.directive == kBeginSegment)))
             look(ctx);
     }
+    void segment_end(Context&, const Segment& s, SegmentEnd) { begin_line_ = s.begin.line; }
     void finish(Context& ctx);
 
   private:
@@ -26,11 +27,13 @@ class LengthCheck : public Check {
     struct LenRow {
         bool valid = false;
         std::int64_t number = 0; // morvel's line number
+        std::int64_t phys = 0;   // the file's
         Position at;             // its value
         bool is_auto = false;
         bool repairable = false;
-        std::uint64_t auto_offset = 0; // input offset of the word AUTO
-        int auto_len = 0;
+        std::uint64_t auto_offset = 0; // input offset of the value word (AUTO or a number)
+        int auto_len = 0;              // its length
+        bool number_word = false;      // the word is a plain number, in place for its count
         int line_len = 0;
         std::string shown; // the value as written
     };
@@ -39,6 +42,7 @@ class LengthCheck : public Check {
     void unchecked(Context& ctx, const LengthEnd& s, const char* until);
 
     LenRow len_;
+    std::int64_t begin_line_ = 0; // the file's line of the BEGIN SEGMENT that ended last
 };
 
 } // namespace morvel::lint

@@ -31,7 +31,12 @@ void TabCheck::look(Context& ctx) {
     t.addf("a tab at position %d: morvel reads each tab as one position", pos);
     if (ctx.has(Event::no_type)) t.add(", so the type column names no type");
     if (ctx.has(Event::no_segment_symbol)) t.add(", so ID: finds no symbol");
-    if (aligned) {
+    const std::string* why = aligned ? ctx.withheld(Code::ML011) : nullptr;
+    if (why != nullptr) {
+        t.add("; with tab stops every 8 positions, as an editor shows them, the row stands at "
+              "its columns, but --fix leaves the tabs: ")
+            .add(*why);
+    } else if (aligned) {
         t.add("; with tab stops every 8 positions, as an editor shows them, the row stands at "
               "its columns: --fix replaces the tabs with those blanks");
         ctx.repair(Code::ML011, l.start, body.size(), expanded, at,

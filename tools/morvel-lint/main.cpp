@@ -244,6 +244,7 @@ class Run {
         return o;
     }
     int lint_stream(const char* name);
+    int lint_with_fixes(const char* name);
     int repair(const char* name);
 
     const Settings& settings_;
@@ -286,14 +287,6 @@ int Run::lint_stream(const char* name) {
     }
     Printer printer(out_, name, settings_.columns);
     Sink* sink = &printer;
-    if (json_) {
-        json_->file(name);
-        sink = json_.get();
-    }
-    if (sarif_) {
-        sarif_->file(name);
-        sink = sarif_.get();
-    }
     if (settings_.listing && settings_.files.size() > 1) put_format(out_, "%s:\n", name);
     const Summary s = morvel::lint::lint(*in, options(settings_.listing ? &out_ : nullptr), *sink);
     ahead.reset(); // stops its thread
@@ -378,6 +371,28 @@ bool replace_source(const char* name, const std::string& text, const struct stat
     return true;
 }
 
+// JSON and SARIF: the findings with the repairs of --fix as byte ranges of the file, which is
+// read whole for them, as --fix reads it.
+int Run::lint_with_fixes(const char* name) {
+    std::string original;
+    struct stat read_st {};
+    if (!read_source(name, false, original, read_st)) return kExitFailure;
+    const FixResult fixed = fix_source(original, utf8_, settings_.rules);
+    const Fixes fixes(fixed.edits);
+    Sink* sink = nullptr;
+    if (json_) {
+        json_->file(name, &fixes);
+        sink = json_.get();
+    } else {
+        sarif_->file(name, &fixes);
+        sink = sarif_.get();
+    }
+    MemoryInput in(original);
+    Options o = options(nullptr);
+    o.withheld = &fixed.withheld;
+    return status_of(morvel::lint::lint(in, o, *sink));
+}
+
 int Run::repair(const char* name) {
     std::string original;
     struct stat read_st {};
@@ -404,13 +419,15 @@ int Run::repair(const char* name) {
     // What remains, in the repaired text.
     MemoryInput in(fixed.text);
     if (settings_.listing && settings_.files.size() > 1) put_format(out_, "%s:\n", name);
-    const Summary s = morvel::lint::lint(
-        in, options(settings_.listing && !settings_.diff ? &out_ : nullptr), printer);
+    Options o = options(settings_.listing && !settings_.diff ? &out_ : nullptr);
+    o.withheld = &fixed.withheld;
+    const Summary s = morvel::lint::lint(in, o, printer);
     return status == kExitFindings ? status : status_of(s);
 }
 
 int Run::file(const char* name) {
-    return settings_.fix || settings_.diff ? repair(name) : lint_stream(name);
+    if (settings_.fix || settings_.diff) return repair(name);
+    return settings_.format == Format::gcc ? lint_stream(name) : lint_with_fixes(name);
 }
 
 } // namespace
