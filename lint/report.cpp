@@ -40,14 +40,24 @@ bool before(const Repair* a, const Repair* b) {
 Fixes::Fixes(const std::vector<Repair>& edits) {
     for (const Repair& r : edits) sorted_.push_back(&r);
     std::stable_sort(sorted_.begin(), sorted_.end(), before);
+    given_.assign(sorted_.size(), false);
 }
 
-const Repair* Fixes::of(const Finding& f) const {
+const Repair* Fixes::of(const Finding& f) {
+    const bool encoding = f.code == Code::ML001 || f.code == Code::ML002;
+    for (std::size_t i = 0; encoding && i < sorted_.size(); i++) {
+        if (sorted_[i]->code != f.code || given_[i]) continue;
+        given_[i] = true;
+        return sorted_[i];
+    }
     Repair key;
     key.at.line = f.at.line;
     key.code = f.code;
     const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), &key, before);
-    if (it == sorted_.end() || (*it)->at.line != f.at.line || (*it)->code != f.code) return nullptr;
+    const auto i = static_cast<std::size_t>(it - sorted_.begin());
+    if (it == sorted_.end() || (*it)->at.line != f.at.line || (*it)->code != f.code || given_[i])
+        return nullptr;
+    given_[i] = true;
     return *it;
 }
 
@@ -135,7 +145,7 @@ void JsonReport::close() {
     out_.put("\n]\n", 3);
 }
 
-void SarifReport::file(std::string_view name, const Fixes* fixes) {
+void SarifReport::file(std::string_view name, Fixes* fixes) {
     fixes_ = fixes;
     uri_ = file_uri(name);
     index_ = static_cast<int>(artifacts_.size());

@@ -27,10 +27,13 @@ class Fixes {
   public:
     Fixes() = default;
     explicit Fixes(const std::vector<Repair>& edits);
-    const Repair* of(const Finding& f) const;
+    // The repair of a finding, given once: to the first finding of its code and line, or for
+    // a change of the file's encoding, to the first of its code.
+    const Repair* of(const Finding& f);
 
   private:
     std::vector<const Repair*> sorted_; // by line, then code
+    std::vector<bool> given_;
 };
 
 // The bytes as MIME Base64.
@@ -44,7 +47,7 @@ class JsonReport final : public Sink {
   public:
     JsonReport(Writer& out, ColumnUnit unit) : out_(out), unit_(unit) {}
     // The file the findings that follow are about, and its repairs (kept by the caller).
-    void file(std::string_view name, const Fixes* fixes = nullptr) {
+    void file(std::string_view name, Fixes* fixes = nullptr) {
         name_ = name;
         fixes_ = fixes;
     }
@@ -56,7 +59,7 @@ class JsonReport final : public Sink {
     Writer& out_;
     ColumnUnit unit_;
     std::string name_;
-    const Fixes* fixes_ = nullptr;
+    Fixes* fixes_ = nullptr;
     bool first_ = true;
 };
 
@@ -66,7 +69,7 @@ class JsonReport final : public Sink {
 class SarifReport final : public Sink {
   public:
     SarifReport(Writer& out, std::string version) : out_(out), version_(std::move(version)) {}
-    void file(std::string_view name, const Fixes* fixes = nullptr);
+    void file(std::string_view name, Fixes* fixes = nullptr);
     void finding(const Finding& f) override;
     void close();
 
@@ -74,7 +77,7 @@ class SarifReport final : public Sink {
     Writer& out_;
     std::string version_;
     std::string uri_;
-    const Fixes* fixes_ = nullptr;
+    Fixes* fixes_ = nullptr;
     int index_ = -1;
     nlohmann::json artifacts_ = nlohmann::json::array();
     nlohmann::json results_ = nlohmann::json::array();

@@ -633,3 +633,138 @@ TEST(LintCli, InstalledGuidesLinkOnlyToFilesBesideThem) {
         }
     }
 }
+
+namespace {
+
+// The replacement bytes of a JSON fix: the Base64 when given, else the text (ASCII).
+std::string base64_decoded(const std::string& in) {
+    static const std::string kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned value = 0;
+    int bits = 0;
+    for (char c : in) {
+        if (c == '=') break;
+        value = value << 6 | static_cast<unsigned>(kDigits.find(c));
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((value >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+struct Edit {
+    std::size_t start, end;
+    std::string bytes;
+};
+
+std::string applied(const std::string& source, std::vector<Edit> edits) {
+    std::sort(edits.begin(), edits.end(),
+              [](const Edit& a, const Edit& b) { return a.start < b.start; });
+    std::string out;
+    std::size_t at = 0;
+    for (const Edit& e : edits) {
+        EXPECT_LE(at, e.start); // apart
+        EXPECT_LE(e.end, source.size());
+        out += source.substr(at, e.start - at) + e.bytes;
+        at = e.end;
+    }
+    return out + source.substr(at);
+}
+
+} // namespace
+
+// The fixes of --format=json and of SARIF, applied to the source's bytes, give what --fix
+// writes; the README's own example gets its LEN: recounted, and morvel assembles it without a
+// message.
+TEST(LintCli, JsonAndSarifFixesAreWhatFixWrites) {
+    TempDir dir;
+    const std::string readme = "BEGIN SEGMENT\n"
+                               "ID:                              TS_FIG\n"
+                               "LEN:                             2\n"
+                               "       DBYTE      width          640\n"
+                               "        BYTE      depth          1\n"
+                               "END SEGMENT\n";
+    struct Source {
+        std::string name, bytes;
+        std::vector<std::string> options;
+    };
+    const std::vector<Source> sources = {
+        {"readme.src", readme, {}},
+        {"readme.src", readme, {"--no-rule=length"}},
+        {"rows.src", fixture("fix/rows.src"), {}},
+        {"tabs.src", fixture("fix/tabs.src"), {}},
+        {"auto.src", fixture("fix/auto.src"), {}},
+        {"crlf.src", fixture("fix/crlf.src"), {}},
+        {"bom.src", fixture("fix/bom.src"), {}},
+        {"utf8.src", fixture("fix/utf8.src"), {}},
+        {"rows.src", fixture("fix/rows.src"), {"--rule=ML020,ML023"}},
+    };
+    for (const Source& s : sources) {
+        const std::string what = s.name + (s.options.empty() ? "" : " " + s.options[0]);
+        dir.write(s.name, s.bytes);
+        std::vector<std::string> args = s.options;
+        args.push_back("--format=json");
+        args.push_back(s.name);
+        const nlohmann::json j = nlohmann::json::parse(lint(dir, args).out);
+        std::vector<Edit> from_json;
+        for (const auto& f : j) {
+            if (!f.contains("fix")) continue;
+            const auto& fix = f["fix"];
+            const std::string text = fix["replacement"];
+            from_json.push_back({fix["start"], fix["end"],
+                                 fix.contains("replacement_base64")
+                                     ? base64_decoded(fix["replacement_base64"])
+                                     : text});
+        }
+        args[args.size() - 2] = "--format=sarif";
+        const nlohmann::json log = nlohmann::json::parse(lint(dir, args).out);
+        std::vector<Edit> from_sarif;
+        for (const auto& r : log["runs"][0]["results"]) {
+            if (!r.contains("fixes")) continue;
+            for (const auto& change : r["fixes"][0]["artifactChanges"]) {
+                EXPECT_EQ(change["artifactLocation"]["uri"], s.name);
+                for (const auto& rep : change["replacements"]) {
+                    const std::size_t at = rep["deletedRegion"]["byteOffset"];
+                    const std::size_t n = rep["deletedRegion"]["byteLength"];
+                    const auto& in = rep["insertedContent"];
+                    const std::string text = in["text"];
+                    from_sarif.push_back(
+                        {at, at + n, in.contains("binary") ? base64_decoded(in["binary"]) : text});
+                }
+            }
+        }
+        args = s.options;
+        args.push_back("--fix");
+        args.push_back(s.name);
+        lint(dir, args);
+        const std::string fixed = dir.read(s.name);
+        EXPECT_EQ(applied(s.bytes, from_json), fixed) << what;
+        EXPECT_EQ(applied(s.bytes, from_sarif), fixed) << what;
+        EXPECT_EQ(from_json.empty(), fixed == s.bytes) << what;
+    }
+    // The README's example: LEN: recounted with the row; without the length rule, neither.
+    dir.write("doc.src", readme);
+    const CliResult diff = lint(dir, {"--diff", "doc.src"});
+    EXPECT_NE(diff.out.find("-LEN:                             2\n"
+                            "-       DBYTE      width          640\n"
+                            "+LEN:                             3\n"
+                            "+        DBYTE     width          640\n"),
+              std::string::npos)
+        << diff.out;
+    EXPECT_EQ(lint(dir, {"--fix", "doc.src"}).status, 0);
+    EXPECT_EQ(run_in(dir, kMorvel, {"doc.src", "doc.tad"}).status, 0);
+    dir.write("doc.src", readme);
+    const CliResult left = lint(dir, {"--fix", "--no-rule=length", "doc.src"});
+    EXPECT_EQ(left.status, 2);
+    EXPECT_NE(left.out.find("doc.src:4:8: warning: DBYTE starts at position 8; types start at "
+                            "position 9, so this row is read as BYTE (it writes 80; realigned, "
+                            "80 02); --fix leaves it: with it repaired, the segment would hold 3 "
+                            "bytes where LEN: on line 3 declares 2"),
+              std::string::npos)
+        << left.out;
+    EXPECT_EQ(dir.read("doc.src"), readme);
+    EXPECT_EQ(run_in(dir, kMorvel, {"doc.src", "doc.tad"}).status, 0);
+}

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "lint/diff.h"
+#include "lint/engine.h"
 #include "lint/fix.h"
+#include "src/stream.h"
 #include "tests/lint_harness.h"
 #include "tests/support/harness.h"
 
@@ -158,3 +160,154 @@ TEST(LintFix, TheSelectionLimitsTheRepairs) {
     for (const morvel::lint::Repair& r : fixed.applied) EXPECT_EQ(r.rule, Rule::tab);
     EXPECT_EQ(morvel::lint::fix_source(tabs, false, RuleSet::none()).text, tabs);
 }
+
+namespace {
+
+using morvel::lint::Code;
+using morvel::lint::Rule;
+using morvel::lint::RuleSet;
+
+RuleSet without(Rule r) {
+    RuleSet s = RuleSet::all();
+    s.remove(r);
+    return s;
+}
+
+RuleSet only(std::initializer_list<Code> codes) {
+    RuleSet s = RuleSet::none();
+    for (Code c : codes) s.add(c);
+    return s;
+}
+
+// The value of the first LEN: row of a source.
+std::string len_value(const std::string& text) {
+    const std::size_t at = text.find("\nLEN:");
+    if (at == std::string::npos) return "";
+    const std::size_t end = text.find('\n', at + 1);
+    std::string v = text.substr(at + 1 + 33, end - at - 1 - 33);
+    while (!v.empty() && v.back() == ' ') v.pop_back();
+    return v;
+}
+
+const std::string kFig = "BEGIN SEGMENT\n" + header("ID:", "TS_FIG");
+// The DBYTE one column left is read as BYTE: 1 byte where realigned it writes 2.
+const std::string kLeftDbyte = "       DBYTE      width          640\n";
+const std::string kByte = row("BYTE", "depth", "1");
+
+struct GuardCase {
+    const char* name;
+    std::string source;
+    RuleSet rules;
+    const char* len; // the LEN: value after --fix
+    bool rows_fixed; // the off-column rows were repaired
+    int withheld;    // repairs left out
+};
+
+class FixGuard : public testing::TestWithParam<GuardCase> {};
+
+// A repair that changes what a segment holds brings no new message of morvel: LEN: is
+// recounted, or the repair is left out and the finding says why.
+TEST_P(FixGuard, NoNewMessageOfMorvel) {
+    const GuardCase& c = GetParam();
+    const Assembled before = assemble_text(c.source);
+    const morvel::lint::FixResult fixed = morvel::lint::fix_source(c.source, false, c.rules);
+    const Assembled after = assemble_text(fixed.text);
+    // Repaired, it assembles without a message; left, with those it had.
+    EXPECT_EQ(after.err_cnt, c.rows_fixed ? 0 : before.err_cnt) << after.console;
+    EXPECT_EQ(len_value(fixed.text), c.len);
+    EXPECT_EQ(fixed.text.find("\n       DBYTE") == std::string::npos &&
+                  fixed.text.find('\t') == std::string::npos,
+              c.rows_fixed)
+        << fixed.text;
+    EXPECT_EQ(static_cast<int>(fixed.withheld.size()), c.withheld);
+    // The edits are the same change as ranges of the source.
+    EXPECT_EQ(morvel::lint::apply_repairs(c.source, fixed.edits), fixed.text);
+    // --diff shows what --fix writes.
+    const std::string diff = morvel::lint::unified_diff("g.src", c.source, fixed.text);
+    if (c.rows_fixed && std::string(c.len) != len_value(c.source)) {
+        EXPECT_NE(diff.find("+LEN:                             " + std::string(c.len) + "\n"),
+                  std::string::npos)
+            << diff;
+    }
+    EXPECT_EQ(diff.empty(), fixed.text == c.source);
+    // What is left says why it is left.
+    for (const morvel::lint::Withheld& w : fixed.withheld)
+        EXPECT_NE(w.why.find("LEN: on line 3"), std::string::npos) << w.why;
+    // A second run finds nothing more to do.
+    EXPECT_EQ(morvel::lint::fix_source(fixed.text, false, c.rules).text, fixed.text);
+}
+
+const std::string kReadme = kFig + header("LEN:", "2") + kLeftDbyte + kByte + "END SEGMENT\n";
+const std::string kTabbed =
+    kFig + header("LEN:", "1") + kByte + "\tDBYTE     width          640\n" + "END SEGMENT\n";
+const std::string kTwo =
+    kFig + header("LEN:", "4") + kLeftDbyte + kLeftDbyte + kByte + kByte + "END SEGMENT\n";
+// LEN: at position 33 reads its last digit: 2, which holds until the row is realigned.
+const std::string kLenOff =
+    kFig + "LEN:                            12\n" + kLeftDbyte + kByte + "END SEGMENT\n";
+// A LEN: that was wrong before stays: the repair brings no new message.
+const std::string kWrong = kFig + header("LEN:", "7") + kLeftDbyte + kByte + "END SEGMENT\n";
+// A LEN: that is no plain number cannot be recounted in place.
+const std::string kHex = kFig + header("LEN:", "0x2") + kLeftDbyte + kByte + "END SEGMENT\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lint, FixGuard,
+    testing::Values(GuardCase{"readme", kReadme, RuleSet::all(), "3", true, 0},
+                    GuardCase{"readme_no_length", kReadme, without(Rule::length), "2", false, 1},
+                    GuardCase{"readme_only_column", kReadme, only({Code::ML020}), "2", false, 1},
+                    GuardCase{"readme_column_and_count", kReadme, only({Code::ML020, Code::ML131}),
+                              "3", true, 0},
+                    GuardCase{"tab", kTabbed, RuleSet::all(), "3", true, 0},
+                    GuardCase{"tab_no_length", kTabbed, without(Rule::length), "1", false, 1},
+                    GuardCase{"two_rows", kTwo, RuleSet::all(), "6", true, 0},
+                    GuardCase{"two_rows_no_length", kTwo, without(Rule::length), "4", false, 2},
+                    GuardCase{"len_off_column", kLenOff, RuleSet::all(), "3", true, 0},
+                    GuardCase{"hex_len", kHex, RuleSet::all(), "0x2", false, 1}),
+    [](const testing::TestParamInfo<GuardCase>& p) { return std::string(p.param.name); });
+
+TEST(LintFix, ALengthWrongBeforeIsNotRecounted) {
+    const morvel::lint::FixResult fixed = morvel::lint::fix_source(kWrong, false);
+    EXPECT_EQ(len_value(fixed.text), "7");
+    EXPECT_EQ(fixed.text.find("\n       DBYTE"), std::string::npos);
+    EXPECT_TRUE(fixed.withheld.empty());
+}
+
+// The finding of a repair left out says so, and no longer promises it.
+TEST(LintFix, AWithheldRepairIsReportedWithWhy) {
+    const morvel::lint::FixResult fixed =
+        morvel::lint::fix_source(kReadme, false, without(Rule::length));
+    ASSERT_EQ(fixed.withheld.size(), 1u);
+    EXPECT_EQ(fixed.withheld[0].line, 4);
+    EXPECT_EQ(fixed.withheld[0].code, Code::ML020);
+    morvel::MemoryInput in(fixed.text);
+    morvel::lint::Options o;
+    o.withheld = &fixed.withheld;
+    struct Keep final : morvel::lint::Sink {
+        void finding(const morvel::lint::Finding& f) override {
+            if (f.code == Code::ML020) message = std::string(f.message);
+        }
+        std::string message;
+    } keep;
+    morvel::lint::lint(in, o, keep);
+    EXPECT_NE(keep.message.find("--fix leaves it: with it repaired, the segment would hold 3 bytes "
+                                "where LEN: on line 3 declares 2"),
+              std::string::npos)
+        << keep.message;
+    EXPECT_EQ(keep.message.find("--fix realigns it"), std::string::npos);
+}
+
+// Every fixture's edits, applied to its source, give what --fix writes.
+TEST(LintFix, EditsAreRangesOfTheSource) {
+    for (const char* name :
+         {"rows", "tabs", "auto", "crlf", "nofinal", "bom", "utf8", "ambiguous", "unconvertible"}) {
+        const std::string source = repo_file(std::string("tests/lint/fix/") + name + ".src");
+        const morvel::lint::FixResult fixed = morvel::lint::fix_source(source, false);
+        EXPECT_EQ(morvel::lint::apply_repairs(source, fixed.edits), fixed.text) << name;
+        for (std::size_t i = 1; i < fixed.edits.size(); i++) {
+            EXPECT_LE(fixed.edits[i - 1].offset + fixed.edits[i - 1].length, fixed.edits[i].offset)
+                << name;
+        }
+    }
+}
+
+} // namespace

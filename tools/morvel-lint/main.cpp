@@ -378,7 +378,7 @@ int Run::lint_with_fixes(const char* name) {
     struct stat read_st {};
     if (!read_source(name, false, original, read_st)) return kExitFailure;
     const FixResult fixed = fix_source(original, utf8_, settings_.rules);
-    const Fixes fixes(fixed.edits);
+    Fixes fixes(fixed.edits);
     Sink* sink = nullptr;
     if (json_) {
         json_->file(name, &fixes);
