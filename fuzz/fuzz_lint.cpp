@@ -162,5 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const morvel::lint::FixResult twice = morvel::lint::fix_source(fixed.text, false);
     if (twice.text != fixed.text) fail("--fix is not idempotent");
     if (!fixed.changed() && fixed.text != input) fail("--fix changed a file without repairs");
+    // The edits that JSON and SARIF give are the same change as ranges of the input.
+    for (std::size_t i = 1; i < fixed.edits.size(); i++) {
+        if (fixed.edits[i - 1].offset + fixed.edits[i - 1].length > fixed.edits[i].offset)
+            fail("the edits overlap");
+    }
+    if (morvel::lint::apply_repairs(input, fixed.edits) != fixed.text)
+        fail("the edits do not give what --fix writes");
     return 0;
 }

@@ -122,8 +122,11 @@ void Context::repair(Code code, std::uint64_t offset, std::uint64_t length, std:
 
 const std::string* Context::withheld(Code code) const {
     if (options_.withheld == nullptr) return nullptr;
-    for (const Withheld& w : *options_.withheld) {
-        if (w.code == code && w.line == line_->phys) return &w.why;
+    const std::vector<Withheld>& all = *options_.withheld; // sorted by line, then code
+    const auto it = std::lower_bound(all.begin(), all.end(), line_->phys,
+                                     [](const Withheld& w, std::int64_t l) { return w.line < l; });
+    for (auto w = it; w != all.end() && w->line == line_->phys; ++w) {
+        if (w->code == code) return &w->why;
     }
     return nullptr;
 }

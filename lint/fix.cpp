@@ -54,25 +54,32 @@ Run run(std::string_view text, RuleSet repair, bool utf8_console,
     return r;
 }
 
+// Lines are recorded in the order of the file, so each list is sorted by its line.
 std::uint64_t size_of(const std::vector<LineSize>& sizes, std::int64_t line) {
-    for (const LineSize& s : sizes) {
-        if (s.line == line) return s.bytes;
-    }
-    return 0;
+    const auto it = std::lower_bound(sizes.begin(), sizes.end(), line,
+                                     [](const LineSize& s, std::int64_t l) { return s.line < l; });
+    return it != sizes.end() && it->line == line ? it->bytes : 0;
 }
 
 const LengthFact* fact_at(const std::vector<LengthFact>& facts, std::int64_t end_line) {
-    for (const LengthFact& f : facts) {
-        if (f.end_line == end_line) return &f;
-    }
-    return nullptr;
+    const auto it =
+        std::lower_bound(facts.begin(), facts.end(), end_line,
+                         [](const LengthFact& f, std::int64_t l) { return f.end_line < l; });
+    return it != facts.end() && it->end_line == end_line ? &*it : nullptr;
 }
 
-bool had_error(const Errors& e, std::int64_t line, Code code) {
-    for (const Errors::Error& x : e.seen) {
-        if (x.line == line && x.code == code) return true;
-    }
-    return false;
+bool error_before(const Errors::Error& a, const Errors::Error& b) {
+    return a.line != b.line ? a.line < b.line : a.code < b.code;
+}
+
+// The repairs of lines first to last: [lo, hi) of repairs, which are in the order of the file.
+std::pair<std::size_t, std::size_t> lines_between(const std::vector<Repair>& repairs,
+                                                  std::int64_t first, std::int64_t last) {
+    auto line_below = [](const Repair& r, std::int64_t l) { return r.at.line < l; };
+    const auto lo = std::lower_bound(repairs.begin(), repairs.end(), first, line_below);
+    const auto hi = std::lower_bound(lo, repairs.end(), last + 1, line_below);
+    return {static_cast<std::size_t>(lo - repairs.begin()),
+            static_cast<std::size_t>(hi - repairs.begin())};
 }
 
 // The repairs of rows and tabs that bring no new message of morvel, with the LEN: rows to
@@ -81,20 +88,20 @@ std::vector<Repair> guarded(std::string_view text, std::vector<Repair> repairs, 
                             bool utf8_console, std::vector<std::int64_t>& recount,
                             std::vector<Withheld>& withheld) {
     if (repairs.empty()) return repairs;
+    std::stable_sort(repairs.begin(), repairs.end(),
+                     [](const Repair& a, const Repair& b) { return a.at.line < b.at.line; });
     std::vector<std::int64_t> lines;
     for (const Repair& r : repairs) lines.push_back(r.at.line);
-    std::sort(lines.begin(), lines.end());
-    const Run before = run(text, RuleSet::none(), utf8_console, &lines);
-    auto withhold = [&](std::size_t i, std::string why) {
-        withheld.push_back({repairs[i].code, repairs[i].at.line, std::move(why)});
-        repairs.erase(repairs.begin() + static_cast<std::ptrdiff_t>(i));
-    };
-    // Each round leaves out at least one repair, or ends.
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    Run before = run(text, RuleSet::none(), utf8_console, &lines);
+    std::sort(before.errors.seen.begin(), before.errors.seen.end(), error_before);
+    // Each round leaves out at least one repair, or ends; the segments are independent, so
+    // one round handles all of them.
     while (!repairs.empty()) {
         recount.clear();
         const std::string repaired = apply_repairs(text, repairs);
         const Run after = run(repaired, RuleSet::none(), utf8_console, &lines);
-        bool dropped = false;
+        std::vector<std::string> why(repairs.size()); // non-empty: left out
         for (const LengthFact& f : after.lengths) {
             // LEN: AUTO (or 0) draws no error, only the count, and is replaced by it below.
             if (f.given == f.counted || f.given == 0) continue;
@@ -104,125 +111,139 @@ std::vector<Repair> guarded(std::string_view text, std::vector<Repair> repairs, 
                 recount.push_back(f.len_line);
                 continue;
             }
-            // The repairs of the segment that changed what their line writes, or its LEN: row.
-            std::vector<std::size_t> culprits;
-            for (std::size_t i = 0; i < repairs.size(); i++) {
+            char text_why[200];
+            std::snprintf(text_why, sizeof text_why,
+                          "with it repaired, the segment would hold %lld bytes where LEN: on "
+                          "line %lld declares %lld%s",
+                          static_cast<long long>(f.counted), static_cast<long long>(f.len_line),
+                          static_cast<long long>(f.given),
+                          recount_ok ? ", and that LEN: is no plain number to recount"
+                                     : " (selected, the length rule recounts it: ML131)");
+            // The repairs of the segment that changed what their line writes, or its LEN: row;
+            // when none did, all of the segment's.
+            const auto [lo, hi] = lines_between(repairs, f.begin_line, f.end_line);
+            bool any = false;
+            for (std::size_t i = lo; i < hi; i++) {
                 const std::int64_t line = repairs[i].at.line;
-                if (line < f.begin_line || line > f.end_line) continue;
-                if (line == f.len_line || size_of(before.sizes, line) != size_of(after.sizes, line))
-                    culprits.push_back(i);
-            }
-            if (culprits.empty()) {
-                for (std::size_t i = 0; i < repairs.size(); i++) {
-                    const std::int64_t line = repairs[i].at.line;
-                    if (line >= f.begin_line && line <= f.end_line) culprits.push_back(i);
+                if (line == f.len_line ||
+                    size_of(before.sizes, line) != size_of(after.sizes, line)) {
+                    why[i] = text_why;
+                    any = true;
                 }
             }
-            char why[200];
-            std::snprintf(
-                why, sizeof why,
-                "with it repaired, the segment would hold %lld bytes where LEN: on line %lld "
-                "declares %lld%s",
-                static_cast<long long>(f.counted), static_cast<long long>(f.len_line),
-                static_cast<long long>(f.given),
-                recount_ok ? ", and that LEN: is no plain number to recount"
-                           : " (selected, the length rule recounts it: ML131)");
-            for (std::size_t k = culprits.size(); k-- > 0;) withhold(culprits[k], why);
-            dropped = !culprits.empty();
-            if (dropped) break;
+            for (std::size_t i = lo; i < hi && !any; i++) why[i] = text_why;
         }
-        if (dropped) continue;
-        // Any other message of morvel the repairs bring: the repair on its line, or the last one
-        // before it, is left out.
+        // Any other message of morvel the repairs bring: the repair on its line, or the last
+        // one before it, is left out.
         for (const Errors::Error& e : after.errors.seen) {
-            if (code_rule(e.code) == Rule::length || had_error(before.errors, e.line, e.code))
+            if (code_rule(e.code) == Rule::length ||
+                std::binary_search(before.errors.seen.begin(), before.errors.seen.end(), e,
+                                   error_before))
                 continue;
-            std::size_t pick = repairs.size();
-            for (std::size_t i = 0; i < repairs.size(); i++) {
-                if (repairs[i].at.line <= e.line) pick = i;
-            }
-            if (pick == repairs.size()) pick = 0;
-            withhold(pick, "with it repaired, line " + std::to_string(e.line) +
-                               " would draw a message of morvel: " + e.message);
-            dropped = true;
-            break;
+            std::size_t pick = lines_between(repairs, 1, e.line).second;
+            pick = pick > 0 ? pick - 1 : 0;
+            if (why[pick].empty())
+                why[pick] = "with it repaired, line " + std::to_string(e.line) +
+                            " would draw a message of morvel: " + e.message;
         }
+        std::vector<Repair> kept;
+        for (std::size_t i = 0; i < repairs.size(); i++) {
+            if (why[i].empty()) {
+                kept.push_back(std::move(repairs[i]));
+            } else {
+                withheld.push_back({repairs[i].code, repairs[i].at.line, std::move(why[i])});
+            }
+        }
+        const bool dropped = kept.size() < repairs.size();
+        repairs = std::move(kept);
         if (!dropped) break;
     }
     std::sort(recount.begin(), recount.end());
+    std::sort(withheld.begin(), withheld.end(), [](const Withheld& a, const Withheld& b) {
+        return a.line != b.line ? a.line < b.line : a.code < b.code;
+    });
     return repairs;
 }
 
 // The repairs of the text after first (given as ranges of that text) as ranges of the text
 // before it: a repair inside one of first's is made part of it.
 std::vector<Repair> compose(std::vector<Repair> first, std::vector<Repair> second) {
-    std::sort(first.begin(), first.end(),
-              [](const Repair& a, const Repair& b) { return a.offset < b.offset; });
-    std::sort(second.begin(), second.end(),
-              [](const Repair& a, const Repair& b) { return a.offset > b.offset; });
+    auto by_offset = [](const Repair& a, const Repair& b) { return a.offset < b.offset; };
+    std::stable_sort(first.begin(), first.end(), by_offset);
+    std::stable_sort(second.begin(), second.end(), by_offset);
+    std::vector<std::int64_t> size; // of first's texts, before anything is made part of them
+    for (const Repair& f : first) size.push_back(static_cast<std::int64_t>(f.text.size()));
     std::vector<Repair> out;
+    std::size_t i = 0;
+    std::int64_t delta = 0; // what first[0, i) add to the text's length
+    std::int64_t inner = 0; // what second added to first[i]'s text so far
     for (Repair& r : second) {
-        std::int64_t delta = 0;
+        const auto r_start = static_cast<std::int64_t>(r.offset);
+        const auto r_end = r_start + static_cast<std::int64_t>(r.length);
         bool inside = false;
-        for (Repair& f : first) {
-            const auto start = static_cast<std::int64_t>(f.offset) + delta;
-            const auto end = start + static_cast<std::int64_t>(f.text.size());
-            const auto r_start = static_cast<std::int64_t>(r.offset);
-            const auto r_end = r_start + static_cast<std::int64_t>(r.length);
-            if (r_end <= start) break;
+        while (i < first.size()) {
+            const std::int64_t start = static_cast<std::int64_t>(first[i].offset) + delta;
+            const std::int64_t end = start + size[i];
             if (r_start >= start && r_end <= end) {
-                f.text.replace(static_cast<std::size_t>(r_start - start), r.length, r.text);
                 inside = true;
+                first[i].text.replace(static_cast<std::size_t>(r_start - start + inner), r.length,
+                                      r.text);
+                inner +=
+                    static_cast<std::int64_t>(r.text.size()) - static_cast<std::int64_t>(r.length);
                 break;
             }
-            delta += static_cast<std::int64_t>(f.text.size()) - static_cast<std::int64_t>(f.length);
+            if (end > r_start) break;
+            delta += size[i] - static_cast<std::int64_t>(first[i].length);
+            inner = 0;
+            i++;
         }
         if (inside) continue;
-        r.offset = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.offset) - delta);
+        r.offset = static_cast<std::uint64_t>(r_start - delta);
         out.push_back(std::move(r));
     }
     for (Repair& f : first) out.push_back(std::move(f));
-    std::sort(out.begin(), out.end(),
-              [](const Repair& a, const Repair& b) { return a.offset < b.offset; });
+    std::stable_sort(out.begin(), out.end(), by_offset);
     return out;
 }
 
 // Each recount made one with the repairs of its segment's rows: a range from the first to the
-// last, given with the first row's finding.
+// last, given with the first row's finding. edits are in the order of the file.
 std::vector<Repair> joined(std::string_view text, std::vector<Repair> edits,
                            const std::vector<LengthFact>& lengths,
                            const std::vector<std::int64_t>& recount) {
-    for (const std::int64_t len_line : recount) {
-        const LengthFact* f = nullptr;
-        for (const LengthFact& x : lengths) {
-            if (x.len_line == len_line) f = &x;
+    std::vector<const LengthFact*> segments; // of the recounts, in the order of the file
+    for (const LengthFact& f : lengths) {
+        if (f.len_line != 0 && std::binary_search(recount.begin(), recount.end(), f.len_line))
+            segments.push_back(&f);
+    }
+    std::vector<Repair> out;
+    std::size_t i = 0;
+    for (const LengthFact* f : segments) {
+        while (i < edits.size() && edits[i].at.line < f->begin_line) out.push_back(edits[i++]);
+        const std::size_t lo = i;
+        std::size_t first_row = edits.size();
+        while (i < edits.size() && edits[i].at.line <= f->end_line) {
+            if (first_row == edits.size() && edits[i].rule != Rule::length) first_row = i;
+            i++;
         }
-        if (f == nullptr) continue;
-        std::size_t lo = edits.size(), hi = 0;
-        bool rows = false;
-        for (std::size_t i = 0; i < edits.size(); i++) {
-            const std::int64_t line = edits[i].at.line;
-            if (line < f->begin_line || line > f->end_line) continue;
-            if (lo == edits.size()) lo = i;
-            hi = i;
-            rows = rows || edits[i].rule != Rule::length;
+        if (i - lo < 2 || first_row == edits.size()) {
+            for (std::size_t k = lo; k < i; k++) out.push_back(edits[k]);
+            continue;
         }
-        if (lo == edits.size() || lo == hi || !rows) continue;
         const std::uint64_t start = edits[lo].offset;
-        const std::uint64_t end = edits[hi].offset + edits[hi].length;
+        const std::uint64_t end = edits[i - 1].offset + edits[i - 1].length;
         std::vector<Repair> parts(edits.begin() + static_cast<std::ptrdiff_t>(lo),
-                                  edits.begin() + static_cast<std::ptrdiff_t>(hi) + 1);
+                                  edits.begin() + static_cast<std::ptrdiff_t>(i));
         for (Repair& p : parts) p.offset -= start;
-        Repair one = edits[lo].rule != Rule::length ? edits[lo] : edits[lo + 1];
+        Repair one = edits[first_row];
         one.offset = start;
         one.length = end - start;
-        one.text = apply_repairs(text.substr(start, end - start), parts);
+        one.text = apply_repairs(text.substr(start, end - start), std::move(parts));
         one.what = "rows realigned and LEN: recounted";
-        edits.erase(edits.begin() + static_cast<std::ptrdiff_t>(lo),
-                    edits.begin() + static_cast<std::ptrdiff_t>(hi) + 1);
-        edits.insert(edits.begin() + static_cast<std::ptrdiff_t>(lo), std::move(one));
+        out.push_back(std::move(one));
     }
-    return edits;
+    while (i < edits.size()) out.push_back(edits[i++]);
+    return out;
 }
 
 // One UTF-8 character at p (valid UTF-8 is known); returns its length and sets *cp.

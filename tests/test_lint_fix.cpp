@@ -296,6 +296,28 @@ TEST(LintFix, AWithheldRepairIsReportedWithWhy) {
     EXPECT_EQ(keep.message.find("--fix realigns it"), std::string::npos);
 }
 
+// A repair after which its line draws another message of morvel is left, and says which.
+TEST(LintFix, ARepairThatDrawsAnotherMessageIsLeft) {
+    // ID: at position 2 is a data row that names no type; at position 1 its value names no
+    // segment identifier.
+    const std::string source = "BEGIN SEGMENT\n ID:                             QQQ\n" +
+                               header("LEN:", "2") + row("DBYTE", "width", "640") + "END SEGMENT\n";
+    const morvel::lint::FixResult fixed = morvel::lint::fix_source(source, false);
+    EXPECT_EQ(fixed.text, source);
+    ASSERT_EQ(fixed.withheld.size(), 1u);
+    EXPECT_EQ(fixed.withheld[0].line, 2);
+    EXPECT_EQ(fixed.withheld[0].code, Code::ML030);
+    EXPECT_NE(fixed.withheld[0].why.find("line 2 would draw a message of morvel: the ID: value "
+                                         "is no segment identifier symbol"),
+              std::string::npos)
+        << fixed.withheld[0].why;
+    // Realigned, the same row with a symbol is repaired.
+    std::string good = source;
+    good.replace(good.find("QQQ"), 3, "TS_FIG");
+    EXPECT_TRUE(morvel::lint::fix_source(good, false).withheld.empty());
+    EXPECT_NE(morvel::lint::fix_source(good, false).text, good);
+}
+
 // Every fixture's edits, applied to its source, give what --fix writes.
 TEST(LintFix, EditsAreRangesOfTheSource) {
     for (const char* name :
