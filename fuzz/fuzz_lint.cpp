@@ -1,7 +1,9 @@
 // libFuzzer target: morvel-lint over arbitrary bytes, as the command reads a file: no crash, every
 // finding well formed (a line and column of the input, a severity, a rule, a message of one
 // line), every event of the assembler about a span of a line that lies inside that line, the
-// listing accounts for every byte morvel writes, and --fix is idempotent.
+// listing accounts for every byte morvel writes, and --fix is idempotent, brings no new error
+// and gives its edits as ranges of the input.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +59,24 @@ class Check final : public morvel::lint::Sink {
   private:
     std::vector<std::size_t> lengths_;
 };
+
+// The errors of a lint (what morvel itself reports), by line and code.
+class Errors final : public morvel::lint::Sink {
+  public:
+    void finding(const morvel::lint::Finding& f) override {
+        if (f.severity == morvel::lint::Severity::error)
+            seen.emplace_back(f.at.line, static_cast<int>(f.code));
+    }
+    std::vector<std::pair<std::int64_t, int>> seen;
+};
+
+Errors errors_of(const std::string& text) {
+    morvel::MemoryInput in(text);
+    Errors e;
+    morvel::lint::lint(in, morvel::lint::Options{}, e);
+    std::sort(e.seen.begin(), e.seen.end());
+    return e;
+}
 
 // Checks that the span of every message and detail lies inside the text of its line (the line
 // feed excluded). A message about the line being read comes before that line's event.
@@ -169,5 +189,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (morvel::lint::apply_repairs(input, fixed.edits) != fixed.text)
         fail("the edits do not give what --fix writes");
+    // Every error of the repaired file was there before, on its line (a converted file has
+    // other lines altogether).
+    bool converted = false;
+    for (const morvel::lint::Repair& r : fixed.applied)
+        converted = converted || r.code == morvel::lint::Code::ML002;
+    if (!converted && fixed.changed()) {
+        const Errors before = errors_of(input), after = errors_of(fixed.text);
+        for (const auto& e : after.seen) {
+            if (!std::binary_search(before.seen.begin(), before.seen.end(), e))
+                fail("--fix brought a new error");
+        }
+    }
     return 0;
 }

@@ -17,7 +17,8 @@ namespace morvel::lint {
 struct LengthFact {
     std::int64_t begin_line = 0, end_line = 0; // the file's lines of BEGIN and END SEGMENT
     std::int64_t len_line = 0;                 // the LEN: row's, 0 when it is not known
-    bool recountable = false; // its value is one number that its count can replace in place
+    bool is_auto = false;                      // its value is AUTO
+    bool recountable = false; // its value is AUTO or one number, which its count can replace
     std::int64_t given = 0, counted = 0;
 };
 

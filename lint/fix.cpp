@@ -103,22 +103,32 @@ std::vector<Repair> guarded(std::string_view text, std::vector<Repair> repairs, 
         const Run after = run(repaired, RuleSet::none(), utf8_console, &lines);
         std::vector<std::string> why(repairs.size()); // non-empty: left out
         for (const LengthFact& f : after.lengths) {
-            // LEN: AUTO (or 0) draws no error, only the count, and is replaced by it below.
-            if (f.given == f.counted || f.given == 0) continue;
+            // LEN: AUTO that held (the segment was empty) is replaced by the count below, as
+            // a number is recounted.
+            if (f.given == f.counted) continue;
             const LengthFact* was = fact_at(before.lengths, f.end_line);
             if (was != nullptr && was->given != was->counted) continue; // no new message
             if (recount_ok && f.recountable) {
                 recount.push_back(f.len_line);
                 continue;
             }
-            char text_why[200];
+            char declares[64];
+            if (f.is_auto) {
+                std::snprintf(declares, sizeof declares, "is AUTO");
+            } else {
+                std::snprintf(declares, sizeof declares, "%s %lld",
+                              f.given != 0 ? "declares" : "reads", static_cast<long long>(f.given));
+            }
+            char where[32] = "";
+            if (f.len_line != 0)
+                std::snprintf(where, sizeof where, " on line %lld",
+                              static_cast<long long>(f.len_line));
+            char text_why[240];
             std::snprintf(text_why, sizeof text_why,
-                          "with it repaired, the segment would hold %lld bytes where LEN: on "
-                          "line %lld declares %lld%s",
-                          static_cast<long long>(f.counted), static_cast<long long>(f.len_line),
-                          static_cast<long long>(f.given),
-                          recount_ok ? ", and that LEN: is no plain number to recount"
-                                     : " (selected, the length rule recounts it: ML131)");
+                          "with it repaired, the segment would hold %lld bytes where LEN:%s %s%s",
+                          static_cast<long long>(f.counted), where, declares,
+                          !recount_ok ? "; with the length rule (ML131) selected, --fix recounts it"
+                                      : ", and that LEN: is no number to recount");
             // The repairs of the segment that changed what their line writes, or its LEN: row;
             // when none did, all of the segment's.
             const auto [lo, hi] = lines_between(repairs, f.begin_line, f.end_line);

@@ -65,12 +65,13 @@ void LengthCheck::checked(Context& ctx) {
     fact.begin_line = begin_line_;
     fact.end_line = l.phys;
     fact.len_line = known ? len_.phys : 0;
-    fact.recountable = fits && len_.number_word && given != 0 && l.before.seg_on == 1;
+    fact.is_auto = is_auto;
+    fact.recountable = fits && (is_auto || len_.number_word) && l.before.seg_on == 1;
     fact.given = given;
     fact.counted = counted;
     ctx.length_checked(fact);
     // A number recounted by --fix, since the rows it repaired changed what the segment holds.
-    if (fact.recountable && given != counted && ctx.recounting(len_.phys)) {
+    if (!is_auto && fact.recountable && given != counted && ctx.recounting(len_.phys)) {
         ctx.repair(
             Code::ML131, len_.auto_offset, static_cast<std::uint64_t>(len_.auto_len), digits, at,
             "LEN: " + len_.shown + " recounted to " + digits + " after the rows were repaired");

@@ -216,6 +216,7 @@ TEST_P(FixGuard, NoNewMessageOfMorvel) {
     EXPECT_EQ(after.err_cnt, c.rows_fixed ? 0 : before.err_cnt) << after.console;
     EXPECT_EQ(len_value(fixed.text), c.len);
     EXPECT_EQ(fixed.text.find("\n       DBYTE") == std::string::npos &&
+                  fixed.text.find("\n         DBYTE") == std::string::npos &&
                   fixed.text.find('\t') == std::string::npos,
               c.rows_fixed)
         << fixed.text;
@@ -232,7 +233,7 @@ TEST_P(FixGuard, NoNewMessageOfMorvel) {
     EXPECT_EQ(diff.empty(), fixed.text == c.source);
     // What is left says why it is left.
     for (const morvel::lint::Withheld& w : fixed.withheld)
-        EXPECT_NE(w.why.find("LEN: on line 3"), std::string::npos) << w.why;
+        EXPECT_NE(w.why.find("LEN: on line 3 "), std::string::npos) << w.why;
     // A second run finds nothing more to do.
     EXPECT_EQ(morvel::lint::fix_source(fixed.text, false, c.rules).text, fixed.text);
 }
@@ -250,6 +251,14 @@ const std::string kWrong = kFig + header("LEN:", "7") + kLeftDbyte + kByte + "EN
 // A LEN: that is no plain number cannot be recounted in place.
 const std::string kHex = kFig + header("LEN:", "0x2") + kLeftDbyte + kByte + "END SEGMENT\n";
 
+// A LEN: that reads 0 (no number) held while the segment was empty: morvel would print the
+// count once the row writes (found by fuzz_lint).
+const std::string kNoNumber =
+    kFig + header("LEN:", "$") + "         DBYTE    width          640\n" + "END SEGMENT\n";
+// LEN: AUTO of a segment that was empty: replaced by the count, or left with the row.
+const std::string kAutoOfEmpty =
+    kFig + header("LEN:", "AUTO") + "         DBYTE    width          640\n" + "END SEGMENT\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Lint, FixGuard,
     testing::Values(GuardCase{"readme", kReadme, RuleSet::all(), "3", true, 0},
@@ -262,7 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
                     GuardCase{"two_rows", kTwo, RuleSet::all(), "6", true, 0},
                     GuardCase{"two_rows_no_length", kTwo, without(Rule::length), "4", false, 2},
                     GuardCase{"len_off_column", kLenOff, RuleSet::all(), "3", true, 0},
-                    GuardCase{"hex_len", kHex, RuleSet::all(), "0x2", false, 1}),
+                    GuardCase{"hex_len", kHex, RuleSet::all(), "0x2", false, 1},
+                    GuardCase{"no_number", kNoNumber, RuleSet::all(), "$", false, 1},
+                    GuardCase{"auto_of_empty", kAutoOfEmpty, RuleSet::all(), "2", true, 0},
+                    GuardCase{"auto_of_empty_no_length", kAutoOfEmpty, without(Rule::length),
+                              "AUTO", false, 1}),
     [](const testing::TestParamInfo<GuardCase>& p) { return std::string(p.param.name); });
 
 TEST(LintFix, ALengthWrongBeforeIsNotRecounted) {
