@@ -106,9 +106,14 @@ std::vector<Repair> guarded(std::string_view text, std::vector<Repair> repairs, 
             // LEN: AUTO that held (the segment was empty) is replaced by the count below, as
             // a number is recounted.
             if (f.given == f.counted) continue;
+            // The same LEN: row checked before: wrong then, there is no new message; right
+            // then, the rows changed what the segment holds, and it can be recounted. A LEN:
+            // that the repairs bring into the check is not.
             const LengthFact* was = fact_at(before.lengths, f.end_line);
-            if (was != nullptr && was->given != was->counted) continue; // no new message
-            if (recount_ok && f.recountable) {
+            const bool same = was != nullptr && was->len_line == f.len_line && f.len_line != 0;
+            if (same && was->given != was->counted) continue;
+            const bool recountable = same && f.recountable;
+            if (recount_ok && recountable) {
                 recount.push_back(f.len_line);
                 continue;
             }
@@ -127,8 +132,10 @@ std::vector<Repair> guarded(std::string_view text, std::vector<Repair> repairs, 
             std::snprintf(text_why, sizeof text_why,
                           "with it repaired, the segment would hold %lld bytes where LEN:%s %s%s",
                           static_cast<long long>(f.counted), where, declares,
-                          !recount_ok ? "; with the length rule (ML131) selected, --fix recounts it"
-                                      : ", and that LEN: is no number to recount");
+                          !same          ? ", a LEN: that morvel did not check before"
+                          : !recountable ? ", and that LEN: is no number to recount"
+                                         : "; with the length rule (ML131) selected, --fix "
+                                           "recounts it");
             // The repairs of the segment that changed what their line writes, or its LEN: row;
             // when none did, all of the segment's.
             const auto [lo, hi] = lines_between(repairs, f.begin_line, f.end_line);

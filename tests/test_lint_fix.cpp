@@ -331,6 +331,21 @@ TEST(LintFix, ARepairThatDrawsAnotherMessageIsLeft) {
     EXPECT_NE(morvel::lint::fix_source(good, false).text, good);
 }
 
+// A LEN: row that a realignment brings into the check is not recounted: its number was never
+// checked, and may be right (found by fuzz_lint).
+TEST(LintFix, ALengthRowTheRepairBringsIsLeft) {
+    const std::string source = kFig + " LEN:                            6\n" +
+                               row("DBYTE", "width", "640") + "END SEGMENT\n";
+    const morvel::lint::FixResult fixed = morvel::lint::fix_source(source, false);
+    EXPECT_EQ(fixed.text, source);
+    ASSERT_EQ(fixed.withheld.size(), 1u);
+    EXPECT_EQ(fixed.withheld[0].code, Code::ML030);
+    EXPECT_NE(fixed.withheld[0].why.find("LEN: on line 3 declares 6, a LEN: that morvel did not "
+                                         "check before"),
+              std::string::npos)
+        << fixed.withheld[0].why;
+}
+
 // Every fixture's edits, applied to its source, give what --fix writes.
 TEST(LintFix, EditsAreRangesOfTheSource) {
     for (const char* name :
