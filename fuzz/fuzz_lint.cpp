@@ -189,12 +189,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (morvel::lint::apply_repairs(input, fixed.edits) != fixed.text)
         fail("the edits do not give what --fix writes");
-    // Every error of the repaired file was there before, on its line (a converted file has
-    // other lines altogether).
-    bool converted = false;
+    // Every error of the repaired file was there before, on its line, when only rows, tabs and
+    // lengths were repaired (the encoding's repairs change what the lines hold altogether).
+    bool encoding = false;
     for (const morvel::lint::Repair& r : fixed.applied)
-        converted = converted || r.code == morvel::lint::Code::ML002;
-    if (!converted && fixed.changed()) {
+        encoding = encoding || r.rule == morvel::lint::Rule::encoding;
+    if (!encoding && fixed.changed()) {
         const Errors before = errors_of(input), after = errors_of(fixed.text);
         for (const auto& e : after.seen) {
             if (!std::binary_search(before.seen.begin(), before.seen.end(), e))

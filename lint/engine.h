@@ -45,9 +45,10 @@ struct Options {
     std::vector<LengthFact>* lengths = nullptr;       // each checked length, when set
     const std::vector<std::int64_t>* sized = nullptr; // these lines (sorted) ...
     std::vector<LineSize>* sizes = nullptr;           // ... with what they wrote
-    const std::vector<std::int64_t>* recount =
-        nullptr;                                     // LEN: rows (sorted) repaired to their count
-    const std::vector<Withheld>* withheld = nullptr; // repairs not made
+    // The lines of the LEN: rows (sorted) whose number is repaired to the count, and the repairs
+    // not made (by line).
+    const std::vector<std::int64_t>* recount = nullptr;
+    const std::vector<Withheld>* withheld = nullptr;
 };
 
 struct Summary {
