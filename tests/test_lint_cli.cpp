@@ -754,7 +754,11 @@ TEST(LintCli, JsonAndSarifFixesAreWhatFixWrites) {
                             "+        DBYTE     width          640\n"),
               std::string::npos)
         << diff.out;
-    EXPECT_EQ(lint(dir, {"--fix", "doc.src"}).status, 0);
+    // Nothing morvel reports is left (the document rule still finds the figure too short).
+    const CliResult fixed = lint(dir, {"--fix", "doc.src"});
+    EXPECT_EQ(fixed.out.find(": error: "), std::string::npos) << fixed.out;
+    EXPECT_NE(dir.read("doc.src").find("\nLEN:                             3\n"),
+              std::string::npos);
     EXPECT_EQ(run_in(dir, kMorvel, {"doc.src", "doc.tad"}).status, 0);
     dir.write("doc.src", readme);
     const CliResult left = lint(dir, {"--fix", "--no-rule=length", "doc.src"});
