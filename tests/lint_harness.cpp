@@ -50,15 +50,18 @@ std::vector<Found> not_notes(const std::vector<Found>& found) {
     return out;
 }
 
-std::vector<std::string> expect_table(const std::string& path) {
+std::vector<std::string> expect_table(const std::string& path, bool with_code) {
     std::vector<std::string> rows;
     std::istringstream in(repo_file(path));
     std::string line;
     while (std::getline(in, line)) {
         line = line.substr(0, line.find('#'));
         std::istringstream words(line);
-        std::string a, b, c, d;
-        if (words >> a >> b >> c >> d) rows.push_back(a + " " + b + " " + c + " " + d);
+        std::string a, b, c, d, code;
+        if (!(words >> a >> b >> c >> d)) continue;
+        std::string row = a + " " + b + " " + c + " " + d;
+        if (with_code) row += " " + (words >> code ? code : std::string("(no code)"));
+        rows.push_back(row);
     }
     return rows;
 }

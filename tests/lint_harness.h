@@ -26,5 +26,6 @@ LintRun lint_text(const std::string& source, bool utf8_console = false, bool lis
 // The findings but the [reader] notes and the [document] notes.
 std::vector<Found> not_notes(const std::vector<Found>& found);
 
-// The rows of a fixture table: "LINE COL RULE SEVERITY", comments after '#' dropped.
-std::vector<std::string> expect_table(const std::string& path);
+// The rows of a fixture table: "LINE COL RULE SEVERITY", and " CODE" with with_code, comments
+// after '#' dropped.
+std::vector<std::string> expect_table(const std::string& path, bool with_code = false);

@@ -13,9 +13,9 @@
 
 namespace {
 
-std::vector<std::string> keys(const std::vector<Found>& found) {
+std::vector<std::string> keys(const std::vector<Found>& found, bool with_code = false) {
     std::vector<std::string> k;
-    for (const Found& f : found) k.push_back(f.key());
+    for (const Found& f : found) k.push_back(with_code ? f.key() + " " + f.code : f.key());
     std::sort(k.begin(), k.end());
     return k;
 }
@@ -25,10 +25,11 @@ class Fixture : public testing::TestWithParam<const char*> {};
 TEST_P(Fixture, FindsWhatItsTableSays) {
     const std::string name = GetParam();
     const LintRun run = lint_text(repo_file("tests/lint/" + name + ".src"));
-    std::vector<std::string> expected = expect_table("tests/lint/" + name + ".expect");
+    // Each row names the finding's code too: codes are stable, never moved to another finding.
+    std::vector<std::string> expected = expect_table("tests/lint/" + name + ".expect", true);
     std::sort(expected.begin(), expected.end());
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(keys(run.found), expected);
+    EXPECT_EQ(keys(run.found, true), expected);
     for (const Found& f : run.found) {
         EXPECT_FALSE(f.message.empty());
         EXPECT_EQ(f.message.find('\n'), std::string::npos) << f.message;
@@ -39,7 +40,7 @@ TEST_P(Fixture, FindsWhatItsTableSays) {
         if (c == '\n') crlf += '\r';
         crlf += c;
     }
-    EXPECT_EQ(keys(lint_text(crlf).found), expected) << "CR LF";
+    EXPECT_EQ(keys(lint_text(crlf).found, true), expected) << "CR LF";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lint, Fixture,
