@@ -359,30 +359,7 @@ void fields(const Context& c, const tad::Decoration& x, std::string& s) {
 }
 
 void fields(const Context& c, const tad::Variable& x, std::string& s) {
-    struct Name {
-        std::uint16_t id;
-        const char* name;
-    };
-    static constexpr Name names[] = {
-        {0, "own real-object name"},
-        {100, "year, 2 digits"},
-        {101, "era name"},
-        {110, "month, 1 digit"},
-        {111, "month, 2 digits"},
-        {112, "month abbreviation, lower case"},
-        {113, "month abbreviation, upper case"},
-        {120, "day, 1 digit"},
-        {121, "day, 2 digits"},
-        {200, "current page, arabic"},
-        {201, "current page, lower roman"},
-        {202, "current page, upper roman"},
-        {250, "total pages, arabic"},
-        {251, "total pages, lower roman"},
-        {252, "total pages, upper roman"},
-    };
-    const char* name = "user variable";
-    for (const Name& n : names)
-        if (n.id == x.id) name = n.name;
+    const char* name = tad::variable_name(x.id);
     appendf(s, " %u (%s)", x.id, name);
     line(c, s);
 }
