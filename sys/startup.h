@@ -23,4 +23,9 @@ struct Startup {
 // asked. `command` names the command in the message printed when /dev/null cannot be opened.
 Startup start_command(const char* command, ClosedPipe pipe);
 
+// Flushes what was printed on standard output through stdio (a help text, a version) and says
+// "COMMAND: cannot write the output: REASON" when it did not reach it, or when standard output
+// was closed at start-up; the exit status to end with, 0 or 1.
+int finish_stdio_output(const char* command, const Startup& started);
+
 } // namespace morvel::sys

@@ -109,6 +109,31 @@ TEST(Startup, TaddumpWithStandardOutputClosed) {
     }
 }
 
+// What the companion commands print through stdio (help, version, the list of rules) is checked
+// too: a full or closed standard output is a failure, not a success with nothing written.
+TEST(Startup, HelpAndVersionToAnOutputThatFails) {
+    TempDir dir;
+    for (const std::string& command : {kLint, kTadpack, kTaddump}) {
+        std::vector<std::vector<std::string>> args = {{"--help"}, {"--version"}};
+        if (command == kLint) args.push_back({"--list-rules"});
+        for (const std::vector<std::string>& a : args) {
+            const CliResult full =
+                run_in(dir, "/bin/sh", {"-c", command + " " + a[0] + " > /dev/full"});
+            EXPECT_EQ(full.status, 1) << command << " " << a[0];
+            EXPECT_NE(full.err.find(": cannot write the output: No space left on device\n"),
+                      std::string::npos)
+                << command << " " << a[0] << ": " << full.err;
+            Launch l;
+            l.dir = dir.path();
+            l.program = command;
+            l.args = a;
+            l.streams[1] = Launch::kClosed;
+            Process p(l);
+            EXPECT_EQ(p.wait().number, 1) << command << " " << a[0] << " closed";
+        }
+    }
+}
+
 // The version is the project's, in each command's own form and in each manual page.
 TEST(Startup, VersionOfEachCommand) {
     TempDir dir;

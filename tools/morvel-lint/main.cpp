@@ -440,7 +440,10 @@ int main(int argc, char** argv) {
     if (!started.ok) return kExitFailure;
     Settings settings;
     const int parsed = parse(argc, argv, settings);
-    if (parsed != 0) return parsed < 0 ? kExitClean : parsed;
+    // --help, --version and --list-rules print through stdio: a failed write is a failure.
+    if (parsed < 0)
+        return sys::finish_stdio_output("morvel-lint", started) == 0 ? kExitClean : kExitFailure;
+    if (parsed != 0) return parsed;
     Run run(settings, console_is_utf8(), started.stdout_closed);
     int status = kExitClean;
     for (const char* name : settings.files) {

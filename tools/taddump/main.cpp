@@ -236,14 +236,7 @@ int main(int argc, char** argv) {
     case taddump::Parsed::run:
         break;
     case taddump::Parsed::exit_success: // --help or --version, printed through stdio
-        if (std::fflush(stdout) != 0 || std::ferror(stdout) || started.stdout_closed) {
-            std::fprintf(stderr, "taddump: cannot write the output: %s\n",
-                         std::strerror(started.stdout_closed ? EBADF
-                                       : errno != 0          ? errno
-                                                             : EIO));
-            return kExitFailure;
-        }
-        return kExitSuccess;
+        return sys::finish_stdio_output("taddump", started) == 0 ? kExitSuccess : kExitFailure;
     case taddump::Parsed::exit_failure:
         return kExitFailure;
     }

@@ -58,20 +58,14 @@ int main(int argc, char** argv) {
                 } else {
                     std::fputs(kUsage, stdout);
                 }
-                if (std::fflush(stdout) != 0 || std::ferror(stdout) || started.stdout_closed) {
-                    std::fprintf(stderr, "tadpack: cannot write the output: %s\n",
-                                 std::strerror(started.stdout_closed ? EBADF
-                                               : errno != 0          ? errno
-                                                                     : EIO));
-                    return kExitFailure;
-                }
-                return kExitSuccess;
+                return sys::finish_stdio_output("tadpack", started) == 0 ? kExitSuccess
+                                                                         : kExitFailure;
             } else if (arg == "--store") {
                 options.method = pack::Method::stored;
             } else if (arg == "--force") {
                 force = true;
             } else {
-                return usage_error("unknown option " + arg);
+                return usage_error("unknown option '" + arg + "'");
             }
             continue;
         }
