@@ -18,6 +18,9 @@
 #include "lint/fix.h"
 #include "lint/printer.h"
 #include "lint/report.h"
+#if MORVEL_LINT_JSON
+#include "lint/report_json.h"
+#endif
 #include "src/stream.h"
 #include "src/version.h"
 #include "src/writer.h"
@@ -136,10 +139,16 @@ int parse(int argc, char** argv, Settings& s) {
             const std::string_view f = arg.substr(9);
             if (f == "gcc") {
                 s.format = Format::gcc;
-            } else if (f == "json") {
-                s.format = Format::json;
-            } else if (f == "sarif") {
-                s.format = Format::sarif;
+            } else if (f == "json" || f == "sarif") {
+                if (!MORVEL_LINT_JSON) {
+                    std::fprintf(stderr,
+                                 "morvel-lint: --format=%.*s is not built in: it needs "
+                                 "nlohmann-json (Debian: nlohmann-json3-dev) when morvel-lint "
+                                 "is built\n",
+                                 static_cast<int>(f.size()), f.data());
+                    return kExitFailure;
+                }
+                s.format = f == "json" ? Format::json : Format::sarif;
             } else {
                 std::fprintf(stderr, "morvel-lint: unknown format '%.*s' (gcc, json or sarif)\n%s",
                              static_cast<int>(f.size()), f.data(), kUsage);
@@ -215,8 +224,10 @@ class Run {
   public:
     Run(const Settings& s, bool utf8, bool stdout_closed)
         : settings_(s), utf8_(utf8), stdout_closed_(stdout_closed), out_(stdout_), err_(stderr_) {
+#if MORVEL_LINT_JSON
         if (s.format == Format::json) json_ = std::make_unique<JsonReport>(out_, s.columns);
         if (s.format == Format::sarif) sarif_ = std::make_unique<SarifReport>(out_, kVersion);
+#endif
     }
     int file(const char* name);
     // Flushes both streams; the errno-style reason when standard output could not be written
@@ -230,8 +241,10 @@ class Run {
 
     // Ends the JSON array or writes the SARIF log.
     void finish_report() {
+#if MORVEL_LINT_JSON
         if (json_) json_->close();
         if (sarif_) sarif_->close();
+#endif
     }
 
   private:
@@ -254,8 +267,10 @@ class Run {
     FdOutput stderr_{2};
     Writer out_;
     Writer err_;
+#if MORVEL_LINT_JSON
     std::unique_ptr<JsonReport> json_;
     std::unique_ptr<SarifReport> sarif_;
+#endif
 };
 
 int Run::lint_stream(const char* name) {
@@ -374,6 +389,10 @@ bool replace_source(const char* name, const std::string& text, const struct stat
 // JSON and SARIF: the findings with the repairs of --fix as byte ranges of the file, which is
 // read whole for them, as --fix reads it.
 int Run::lint_with_fixes(const char* name) {
+#if !MORVEL_LINT_JSON
+    (void)name;
+    return kExitFailure; // the command line refuses these forms
+#else
     std::string original;
     struct stat read_st {};
     if (!read_source(name, false, original, read_st)) return kExitFailure;
@@ -391,6 +410,7 @@ int Run::lint_with_fixes(const char* name) {
     Options o = options(nullptr);
     o.withheld = &fixed.withheld;
     return status_of(morvel::lint::lint(in, o, *sink));
+#endif
 }
 
 int Run::repair(const char* name) {
