@@ -177,10 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (events_out.bytes != out.bytes) fail("a listener that asks changes the output");
     }
 
-    // A second --fix changes nothing.
+    // A second --fix changes nothing, unless the first withheld a repair: that is judged against
+    // the file as the first found it, and the second run judges it against the repaired file.
     const morvel::lint::FixResult fixed = morvel::lint::fix_source(input, false);
     const morvel::lint::FixResult twice = morvel::lint::fix_source(fixed.text, false);
-    if (twice.text != fixed.text) fail("--fix is not idempotent");
+    if (fixed.withheld.empty() && twice.text != fixed.text) fail("--fix is not idempotent");
     if (!fixed.changed() && fixed.text != input) fail("--fix changed a file without repairs");
     // The edits that JSON and SARIF give are the same change as ranges of the input.
     for (std::size_t i = 1; i < fixed.edits.size(); i++) {
