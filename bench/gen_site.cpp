@@ -3,11 +3,11 @@
 // one with the same page breaks and no overlays, stored (not compressed). Written to OUT.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/bpk.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -66,9 +66,7 @@ int main(int argc, char** argv) {
     b.name = tron("PLAIN");
     b.records.push_back({1, 0, plain});
     archive.objects = {a, b};
-    std::ofstream out(argv[2], std::ios::binary);
-    out << bpk_file(bpk_image(archive), BpkMethod::stored);
-    if (!out) {
+    if (!write_file_replacing(argv[2], bpk_file(bpk_image(archive), BpkMethod::stored))) {
         std::fprintf(stderr, "gen_site: cannot write %s\n", argv[2]);
         return 1;
     }

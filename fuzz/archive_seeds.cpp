@@ -1,9 +1,9 @@
 // Writes the seeds of fuzz_archive into a folder: the TS_DFUSEN bodies of the archives the test
 // helper builds (stored and -lh5-).
 #include <cstdio>
-#include <fstream>
 
 #include "tests/support/bpk.h"
+#include "tests/support/fixture.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -15,9 +15,8 @@ int main(int argc, char** argv) {
         const auto* p = reinterpret_cast<const unsigned char*>(f.file.data()) + kBpkBodyOffset - 4;
         const std::size_t length =
             p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::size_t>(p[3]) << 24;
-        std::ofstream out(std::string(argv[1]) + "/archive-" + f.name, std::ios::binary);
-        out << f.file.substr(kBpkBodyOffset, length);
-        if (!out) {
+        if (!write_file_replacing(std::string(argv[1]) + "/archive-" + f.name,
+                                  f.file.substr(kBpkBodyOffset, length))) {
             std::fprintf(stderr, "fuzz_archive_seeds: cannot write into %s\n", argv[1]);
             return 1;
         }

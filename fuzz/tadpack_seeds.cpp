@@ -1,12 +1,12 @@
 // Writes the seeds of fuzz_tadpack into a folder: the index.json of the sample archive the
 // target packs, as taddump writes it and with only the keys of the first version.
 #include <cstdio>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "archive/archive.h"
 #include "tests/support/bpk.h"
+#include "tests/support/fixture.h"
 #include "unpack/archive_unpack.h"
 
 int main(int argc, char** argv) {
@@ -31,10 +31,8 @@ int main(int argc, char** argv) {
         for (const char* key : {"origId", "compMethod", "origSize", "compSize", "reserved", "crc"})
             o.erase(key);
     const std::string dir = argv[1];
-    std::ofstream v2(dir + "/index-v2.json"), v1(dir + "/index-v1.json");
-    v2 << index;
-    v1 << old.dump(1);
-    if (!v2 || !v1) {
+    if (!write_file_replacing(dir + "/index-v2.json", index) ||
+        !write_file_replacing(dir + "/index-v1.json", old.dump(1))) {
         std::fprintf(stderr, "fuzz_tadpack_seeds: cannot write into %s\n", argv[1]);
         return 1;
     }

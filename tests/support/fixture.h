@@ -11,3 +11,7 @@ std::string read_file(const std::string& path);
 std::string repo_path(const std::string& relative);
 // read_file(repo_path(relative)).
 std::string repo_file(const std::string& relative);
+// Writes bytes as the file at path: into a temporary file beside it, renamed over path once
+// complete, so that a failure never leaves a partial file under that name. False (the
+// temporary removed) when the bytes cannot be written.
+bool write_file_replacing(const std::string& path, const std::string& bytes);
